@@ -1,0 +1,101 @@
+#pragma once
+// The VGA screen of the emulated PC: the 640 x 480 16-colour graphics mode
+// and the 80 x 25 text mode, with a text cursor and a text colour.
+//
+// Coordinates are 32-bit floats; each is converted to a whole pixel by round
+// to integer on its own. Drawing is clipped to the screen.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+enum class ScreenMode { Text, Graphics };
+
+class Screen {
+ public:
+  static constexpr int width = 640;
+  static constexpr int height = 480;
+  static constexpr int columns = 80;
+  static constexpr int textRows = 25;      // rows of the text mode
+  static constexpr int graphicsRows = 30;  // rows of the graphics mode's text grid
+  static constexpr int textPictureHeight = textRows * 16;  // 400
+
+  // One character cell: a code page 850 byte and its colour.
+  struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t colour = 7;
+    bool operator==(const Cell&) const = default;
+  };
+
+  // The PC starts in text mode with a blank screen, cursor at row 1, column 1.
+  Screen();
+
+  ScreenMode mode() const { return mode_; }
+
+  // Graphics mode, every pixel 0, cursor at row 1, column 1.
+  void setGraphicsMode();
+  // Text mode 80 x 25; cleared (blanks on black, cursor home) only when the
+  // screen was in graphics mode.
+  void setTextMode();
+
+  // Drawing in graphics mode; each returns the number of pixels written, and
+  // draws nothing in text mode. Colours are indices 0-15.
+  // The line between the two points, both end points included.
+  int drawLine(float x1, float y1, float x2, float y2, int colour);
+  // The one-pixel outline of the rectangle with these corners.
+  int drawBox(float x1, float y1, float x2, float y2, int colour);
+  // Every pixel between the corners, both included, corners in either order.
+  int drawFilledBox(float x1, float y1, float x2, float y2, int colour);
+  // The colour of a pixel, or -1 when the point lies outside the screen (or
+  // the screen is in text mode).
+  int readPixel(float x, float y) const;
+
+  void setTextColour(int colour);
+  // Moves the cursor; rows and columns count from 1.
+  void locate(int row, int column);
+  // Prints UTF-8 text as code page 850 characters from the cursor on; the
+  // cursor stays right behind the last one. Returns the characters printed.
+  int printText(std::string_view utf8);
+  // As printText, then the cursor moves to column 1 of the next row.
+  int printTextLine(std::string_view utf8);
+  // A float / 16-bit integer in the number format, then a new line.
+  int printNumberLine(float value);
+  int printIntegerLine(std::int16_t value);
+
+  // What hosts and tests look at.
+  std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
+  const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
+  // The text-mode cell at row, column (from 1).
+  Cell textCell(int row, int column) const;
+  // The graphics-mode text grid: the cell as last printed at row, column
+  // (from 1, rows 1-30); a blank cell where nothing was printed since the
+  // last mode switch. Drawing does not change it.
+  Cell graphicsTextCell(int row, int column) const;
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  int textColour() const { return textColour_; }
+
+  // The picture as colour indices: 640 x 480 in graphics mode, 640 x 400 in
+  // text mode (the cells drawn with the font). `out` must hold width *
+  // pictureHeight() bytes.
+  int pictureHeight() const;
+  void renderPicture(std::span<std::uint8_t> out) const;
+
+ private:
+  void printCharacter(std::uint8_t character);
+  void newLine();
+  void clearTextCells();
+
+  ScreenMode mode_ = ScreenMode::Text;
+  std::array<std::uint8_t, width * height> pixels_{};
+  std::array<Cell, columns * textRows> text_{};
+  std::array<Cell, columns * graphicsRows> graphicsText_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  int textColour_ = 7;
+};
+
+}  // namespace platform

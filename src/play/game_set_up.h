@@ -1,0 +1,12 @@
+#pragma once
+// Game set-up (ALKU): the playing screen drawn from nothing, the first food,
+// the game's timing values and cleared key flags.
+
+#include "game/cycle.h"
+
+namespace play {
+
+// Prepares one game; the tick loop comes next.
+game::Routine ALKU(game::Record& r, platform::Machine& pc);
+
+}  // namespace play

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, if any is missing.
+# Usage: tools/install-deps.sh [build|play|ci]
+#   build  what building and testing needs (the default)
+#   play   build, plus nothing more: the desktop game builds with the same set
+#   ci     build, plus what the end-to-end tests under Xvfb need
+set -euo pipefail
+
+build_packages=(
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libcli11-dev
+  libsdl2-dev
+  fonts-spleen python3
+)
+ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+
+packages=("${build_packages[@]}")
+case "${1:-build}" in
+  build|play) ;;
+  ci) packages+=("${ci_packages[@]}") ;;
+  *) echo "install-deps: unknown set '$1' (build, play or ci)" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  as_root=(sudo)
+elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+  as_root=(sudo)
+else
+  echo "install-deps: these Debian packages are missing and cannot be installed" >&2
+  echo "  without root: ${missing[*]}" >&2
+  echo "  install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
