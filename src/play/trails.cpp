@@ -1,0 +1,69 @@
+#include "play/trails.h"
+
+#include "platform/numbers.h"
+
+namespace play {
+
+namespace {
+
+constexpr int ground = 0;
+
+bool onWormColour(const game::Record& r, int colour) {
+  return colour == r.GOL1 || colour == r.GOL2;
+}
+
+bool beyondWalls(float x, float y) { return x > 540 || x < 100 || y > 380 || y < 100; }
+
+// Erases the square of the worm's tail entry and draws that of entry 2, two
+// steps behind the head. Until the tail entry has been written in this game
+// it is (0, 0), and the erase clears the corner of the status strip instead:
+// intended, it is what the trail does while it grows.
+void eraseAndDraw(const game::Record& r, platform::Machine& pc, const Worm& worm) {
+  drawSquare(pc, worm, lengthEntry(worm.length), ground);
+  drawSquare(pc, worm, 2, r.GOL);
+}
+
+}  // namespace
+
+void drawSquare(platform::Machine& pc, const Worm& worm, int k, float colour) {
+  const float x = worm.X[k];
+  const float y = worm.Y[k];
+  pc.drawFilledBox(x + 1.0F, y + 1.0F, x - 1.0F, y - 1.0F, platform::roundToInteger(colour));
+}
+
+bool trailCollision(const game::Record& r, platform::Machine& pc) {
+  if (onWormColour(r, pc.readPixel(r.X[0], r.Y[0]))) return true;
+  return r.PEL == 2 && onWormColour(r, pc.readPixel(r.X2[0], r.Y2[0]));
+}
+
+bool wallCollision(const game::Record& r) {
+  if (beyondWalls(r.X[0], r.Y[0])) return true;
+  return r.PEL == 2 && beyondWalls(r.X2[0], r.Y2[0]);
+}
+
+void switchStripeColour(game::Record& r) {
+  if (r.GOL == r.GOL1) {
+    r.GOL = r.GOL2;
+  } else if (r.GOL == r.GOL2) {
+    r.GOL = r.GOL1;
+  }
+}
+
+void shiftHistory(game::Record& r, Worm worm) {
+  for (r.T = static_cast<float>(lengthEntry(worm.length)); r.T >= 0; r.T = r.T - 1) {
+    const int k = platform::roundToInteger(r.T);
+    worm.X[k + 1] = worm.X[k];
+    worm.Y[k + 1] = worm.Y[k];
+  }
+}
+
+void OHI(game::Record& r, platform::Machine& pc) {
+  const Worm first = worm1(r);
+  const Worm second = worm2(r);
+  eraseAndDraw(r, pc, first);
+  if (r.PEL == 2) eraseAndDraw(r, pc, second);
+  shiftHistory(r, first);
+  shiftHistory(r, second);
+}
+
+}  // namespace play
