@@ -103,17 +103,24 @@ class Keyboard {
     Nanoseconds time;
     Key key;
     bool pressed;
+    bool releasesAll = false;  // releaseAll: every key held at `time` goes up
   };
   struct ByteDelivery {
     Nanoseconds time;
     std::uint8_t byte;
   };
 
+  void queue(Event event);
   void applyEvent(const Event& event);
+  void pressKey(Key key, Nanoseconds at);
+  void releaseKey(Key key, Nanoseconds at);
+  // Puts the key's code on the port, after the prefix for an extended key.
+  void sendCode(Key key, std::uint8_t code, Nanoseconds at);
+  // Delivers the typematic repeats due before `before` and by `until`.
+  void deliverRepeats(Nanoseconds before, Nanoseconds until);
   void deliver(std::uint8_t byte);
   void storeKey(Key key);
   void updateStatusFlags(Key key, bool pressed);
-  void deliverDueBytes(Nanoseconds until);
   void setBiosWord(std::uint16_t offset, std::uint16_t value);
 
   std::array<std::uint8_t, 256> bios_{};
@@ -124,6 +131,8 @@ class Keyboard {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> onRead_;
   std::vector<Key> held_;
   Nanoseconds lastEventTime_ = 0;
+  // Everything due by this time has been delivered.
+  Nanoseconds advanced_ = 0;
   // The key whose press the typematic repeats, and when it repeats next.
   bool repeating_ = false;
   Key repeatKey_{};

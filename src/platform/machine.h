@@ -68,7 +68,8 @@ class Machine {
 
   // The busy wait "T = 1: WHILE T <= count: T = T + 1: WEND": charges one
   // pass per whole number k with 1 <= k <= count and returns the counter's
-  // final value (passes + 1).
+  // final value (passes + 1). A float counter never gets past 2^24, so the
+  // real loop would never end from there: it stops at 2^24 passes.
   float busyWait(float count);
 
   // Ends the program with exit status 0; the screen goes back to text mode,
@@ -91,6 +92,10 @@ class Machine {
 
  private:
   void charge(Nanoseconds duration) { clock_.charge(duration); }
+  // A drawing call and the pixels it wrote.
+  void chargeDrawing(int pixelsWritten);
+  // Characters printed, at the cost of the current mode.
+  void chargePrinting(int characters);
   void syncHost();
 
   Screen screen_;
