@@ -43,14 +43,16 @@ constexpr std::uint8_t insert = 0x80;
 // without and with Shift (0 where the key gives none); codes beyond give 0.
 using namespace std::string_view_literals;
 constexpr std::string_view plainAscii =
-    "\0\x1b" "1234567890-=\b\t"
+    "\0\x1b"
+    "1234567890-=\b\t"
     "qwertyuiop[]\r\0"
     "asdfghjkl;'`\0\\"
     "zxcvbnm,./\0*\0 \0"
     "\0\0\0\0\0\0\0\0\0\0\0\0"
     "\0\0\0-\0\0\0+\0\0\0\0\0"sv;
 constexpr std::string_view shiftedAscii =
-    "\0\x1b" "!@#$%^&*()_+\b\t"
+    "\0\x1b"
+    "!@#$%^&*()_+\b\t"
     "QWERTYUIOP{}\r\0"
     "ASDFGHJKL:\"~\0|"
     "ZXCVBNM<>?\0*\0 \0"
@@ -81,11 +83,16 @@ bool isShiftOrLock(std::uint8_t keyCode) {
 // The status flag a held modifier sets, or 0.
 std::uint8_t heldFlag(std::uint8_t keyCode) {
   switch (keyCode) {
-    case code::rightShift: return flag::rightShift;
-    case code::leftShift: return flag::leftShift;
-    case code::ctrl: return flag::ctrl;
-    case code::alt: return flag::alt;
-    default: return 0;
+    case code::rightShift:
+      return flag::rightShift;
+    case code::leftShift:
+      return flag::leftShift;
+    case code::ctrl:
+      return flag::ctrl;
+    case code::alt:
+      return flag::alt;
+    default:
+      return 0;
   }
 }
 
@@ -93,11 +100,16 @@ std::uint8_t heldFlag(std::uint8_t keyCode) {
 // keypad's 0, which share the code.
 std::uint8_t toggledFlag(std::uint8_t keyCode) {
   switch (keyCode) {
-    case code::scrollLock: return flag::scrollLock;
-    case code::numLock: return flag::numLock;
-    case code::capsLock: return flag::capsLock;
-    case code::insert: return flag::insert;
-    default: return 0;
+    case code::scrollLock:
+      return flag::scrollLock;
+    case code::numLock:
+      return flag::numLock;
+    case code::capsLock:
+      return flag::capsLock;
+    case code::insert:
+      return flag::insert;
+    default:
+      return 0;
   }
 }
 

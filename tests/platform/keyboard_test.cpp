@@ -66,7 +66,8 @@ TEST_P(PortBytes, FollowPressAndRelease) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, PortBytes,
     testing::Values(
-        PortCase{"Letter", keys::a,
+        PortCase{"Letter",
+                 keys::a,
                  {{10 * ms - 1, 0}, {10 * ms, 30}, {29 * ms, 30}, {30 * ms, 158}, {900 * ms, 158}}},
         PortCase{"ExtendedArrow",
                  keys::up,
@@ -232,19 +233,19 @@ TEST_P(TypeAhead, HoldsFifteenKeys) {
   EXPECT_EQ(kb.biosWord(biosBufferTail), c.tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TypeAhead,
-    testing::Values(BufferCase{"Empty", 0, "", 0, 0x1E, 0x1E},
-                    BufferCase{"DiscardOnEmpty", 0, "dd", 0, 0x1E, 0x1E},
-                    BufferCase{"FlushOnEmpty", 0, "f", 0, 0x1E, 0x1E},
-                    BufferCase{"Fifteen", 15, "", 15, 0x1E, 0x3C},
-                    BufferCase{"SixteenthDropped", 16, "", 15, 0x1E, 0x3C},
-                    BufferCase{"FlushFull", 16, "f", 0, 0x3C, 0x3C},
-                    BufferCase{"DiscardFull", 16, "d", 14, 0x20, 0x3C},
-                    BufferCase{"TailWraps", 15, "dp", 15, 0x20, 0x1E},
-                    BufferCase{"HeadWraps", 15, "dpddddddddddddddd", 0, 0x1E, 0x1E},
-                    BufferCase{"FlushThenMore", 3, "fpp", 2, 0x24, 0x28}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, TypeAhead,
+                         testing::Values(BufferCase{"Empty", 0, "", 0, 0x1E, 0x1E},
+                                         BufferCase{"DiscardOnEmpty", 0, "dd", 0, 0x1E, 0x1E},
+                                         BufferCase{"FlushOnEmpty", 0, "f", 0, 0x1E, 0x1E},
+                                         BufferCase{"Fifteen", 15, "", 15, 0x1E, 0x3C},
+                                         BufferCase{"SixteenthDropped", 16, "", 15, 0x1E, 0x3C},
+                                         BufferCase{"FlushFull", 16, "f", 0, 0x3C, 0x3C},
+                                         BufferCase{"DiscardFull", 16, "d", 14, 0x20, 0x3C},
+                                         BufferCase{"TailWraps", 15, "dp", 15, 0x20, 0x1E},
+                                         BufferCase{"HeadWraps", 15, "dpddddddddddddddd", 0, 0x1E,
+                                                    0x1E},
+                                         BufferCase{"FlushThenMore", 3, "fpp", 2, 0x24, 0x28}),
+                         [](const auto& info) { return info.param.name; });
 
 struct StoredCase {
   std::string name;
@@ -318,8 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, StatusFlags,
     testing::Values(FlagsCase{"RightShiftHeld", {rightShift}, {}, 0x01},
                     FlagsCase{"LeftShiftHeld", {leftShift}, {}, 0x02},
-                    FlagsCase{"CtrlHeld", {ctrl}, {}, 0x04},
-                    FlagsCase{"AltHeld", {alt}, {}, 0x08},
+                    FlagsCase{"CtrlHeld", {ctrl}, {}, 0x04}, FlagsCase{"AltHeld", {alt}, {}, 0x08},
                     FlagsCase{"ModifiersReleased", {}, {leftShift, rightShift, ctrl, alt}, 0},
                     FlagsCase{"ScrollLock", {}, {scrollLock}, 0x10},
                     FlagsCase{"NumLock", {}, {numLock}, 0x20},

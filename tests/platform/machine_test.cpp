@@ -44,10 +44,8 @@ TEST_P(BusyWait, ChargesWholePassesAndLeavesTheCounter) {
 INSTANTIATE_TEST_SUITE_P(
     Counts, BusyWait,
     testing::Values(BusyWaitCase{"Fraction", 2.5F, 2, 3.0F},
-                    BusyWaitCase{"BelowOne", 0.9F, 0, 1.0F},
-                    BusyWaitCase{"Zero", 0.0F, 0, 1.0F},
-                    BusyWaitCase{"Negative", -150.0F, 0, 1.0F},
-                    BusyWaitCase{"One", 1.0F, 1, 2.0F},
+                    BusyWaitCase{"BelowOne", 0.9F, 0, 1.0F}, BusyWaitCase{"Zero", 0.0F, 0, 1.0F},
+                    BusyWaitCase{"Negative", -150.0F, 0, 1.0F}, BusyWaitCase{"One", 1.0F, 1, 2.0F},
                     BusyWaitCase{"DefaultDelay", 20000.0F, 20000, 20001.0F},
                     BusyWaitCase{"HalvedDelay", 9999.5F, 9999, 10000.0F},
                     BusyWaitCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0, 1.0F},
@@ -117,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2 * cost::textState},
         CostCase{"SetGraphicsMode", false, [](Machine& pc) { pc.setGraphicsMode(); },
                  cost::setMode},
-        CostCase{"ReadScanCode", false, [](Machine& pc) { pc.readScanCode(); },
-                 cost::readScanCode},
+        CostCase{"ReadScanCode", false, [](Machine& pc) { pc.readScanCode(); }, cost::readScanCode},
         CostCase{"TypeAhead", false,
                  [](Machine& pc) {
                    pc.flushTypeAhead();
