@@ -1,0 +1,153 @@
+// kiemura-sim: runs the game on the headless host from a script of key events
+// and writes what happened: the screen, its text, the record, a trace of every
+// tick. Exit status 0 when the run went through, 2 on any error.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "host/headless/headless_run.h"
+#include "host/headless/milliseconds.h"
+#include "host/headless/output_file.h"
+#include "host/headless/picture_file.h"
+#include "host/headless/record_json.h"
+#include "host/headless/script.h"
+#include "host/headless/text_dump.h"
+#include "host/headless/trace.h"
+#include "platform/time_of_day.h"
+
+namespace {
+
+using namespace host::headless;
+
+constexpr int errorStatus = 2;
+
+struct Options {
+  std::string script;
+  std::optional<std::uint32_t> seed;
+  std::string clock;
+  std::string stop;
+  std::string screen;
+  std::string text;
+  std::string record;
+  std::string trace;
+};
+
+// A command line that names something impossible.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string readScriptText(const std::string& path) {
+  if (path == "-") {
+    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw UsageError("cannot read script " + path + ": it is a directory");
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError("cannot read script " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw UsageError("cannot read script " + path + ": read failed");
+  return text.str();
+}
+
+// The script with the command line's overrides applied.
+Script loadScript(const Options& options) {
+  const std::string name = options.script == "-" ? "<stdin>" : options.script;
+  Script script = parseScript(readScriptText(options.script), name);
+  if (options.seed) script.seed = options.seed;
+  if (!options.clock.empty()) {
+    const auto clock = platform::parseTimeOfDay(options.clock);
+    if (!clock) throw UsageError("--clock: bad time of day '" + options.clock + "' (HH:MM:SS.CC)");
+    script.clock = clock;
+  }
+  if (!options.stop.empty()) {
+    const auto stop = parseMilliseconds(options.stop);
+    if (!stop) throw UsageError("--stop: bad time '" + options.stop + "' (milliseconds, e.g. 60000)");
+    script.stop = stop;
+  }
+  return script;
+}
+
+std::unique_ptr<OutputFile> openOutput(const std::string& path) {
+  return path.empty() ? nullptr : std::make_unique<OutputFile>(path);
+}
+
+int simulate(const Options& options) {
+  std::optional<PictureFormat> pictureFormat;
+  if (!options.screen.empty()) {
+    pictureFormat = pictureFormatFor(options.screen);
+    if (!pictureFormat) throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
+  }
+  const Script script = loadScript(options);
+
+  // Every output is opened before the run, so a folder that cannot be written
+  // is found before any time is spent; none replaces its file until the end.
+  std::unique_ptr<OutputFile> screen = openOutput(options.screen);
+  std::unique_ptr<OutputFile> text = openOutput(options.text);
+  std::unique_ptr<OutputFile> record = openOutput(options.record);
+  std::unique_ptr<OutputFile> trace = openOutput(options.trace);
+
+  HeadlessRun run(script);
+  std::optional<TraceWriter> traceWriter;
+  if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
+  const RunResult result = run.run();
+
+  if (screen) screen->stream() << pictureFile(run.machine().screen(), *pictureFormat);
+  if (text) text->stream() << textDump(run.machine().screen());
+  if (record) record->stream() << recordJsonText(run.record());
+  for (OutputFile* output : {screen.get(), text.get(), record.get(), trace.get()}) {
+    if (output) output->commit();
+  }
+  std::cout << summaryLine(result) << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{"Runs Kiemura headless from a script of key events and writes what happened.",
+               "kiemura-sim"};
+  app.set_version_flag("--version", "kiemura-sim " KIEMURA_VERSION);
+  app.add_option("SCRIPT", options.script, "the script of key events; - reads standard input")
+      ->required();
+  app.add_option("--seed", options.seed, "the generator's state after start-up, 0 to 16777215")
+      ->check(CLI::Range(std::uint32_t{0}, maxSeed));
+  app.add_option("--clock", options.clock, "the time of day at program start, HH:MM:SS.CC");
+  app.add_option("--stop", options.stop, "end the run at this virtual time, in milliseconds");
+  app.add_option("--screen", options.screen, "write the screen as a .pgm or .ppm picture");
+  app.add_option("--text", options.text, "write the screen's text and colours");
+  app.add_option("--record", options.record, "write the record as JSON");
+  app.add_option("--trace", options.trace, "write one JSON line per tick");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : errorStatus;
+  }
+
+  try {
+    return simulate(options);
+  } catch (const ScriptError& error) {
+    std::cerr << error.what() << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "kiemura-sim: " << error.what() << '\n';
+  }
+  return errorStatus;
+}

@@ -1,0 +1,83 @@
+#include "host/headless/headless_run.h"
+
+#include "host/headless/milliseconds.h"
+
+namespace host::headless {
+
+struct HeadlessRun::State {
+  explicit State(std::int64_t startHundredths) : machine(startHundredths), cycle(record, machine) {}
+
+  game::Record record;
+  platform::Machine machine;
+  game::Cycle cycle;
+};
+
+platform::Nanoseconds stopTime(const Script& script) {
+  if (script.stop) return *script.stop;
+  const platform::Nanoseconds last = script.keyEvents.empty() ? 0 : script.keyEvents.back().at;
+  return last + defaultRunOn;
+}
+
+std::string summaryLine(const RunResult& result) {
+  std::string line = result.outcome == Outcome::ProgramEnded
+                         ? "program ended, exit status " + std::to_string(result.exitStatus) + ", "
+                         : std::string("stop time reached, ");
+  return line + "virtual time " + formatMilliseconds(result.virtualTime) + " ms, " +
+         std::to_string(result.keyboardReads) + " keyboard reads";
+}
+
+HeadlessRun::HeadlessRun(const Script& script)
+    : script_(script),
+      stop_(stopTime(script)),
+      state_(std::make_unique<State>(script.clock.value_or(platform::noonHundredths))) {
+  // The machine delivers the queued events itself as its virtual time passes,
+  // so the headless host attaches no link: it has nothing to do at a sync.
+  platform::Machine& machine = state_->machine;
+  for (const KeyEvent& event : script_.keyEvents) {
+    if (event.action == KeyAction::Press) {
+      machine.keyboard().press(event.key, event.at);
+    } else {
+      machine.keyboard().release(event.key, event.at);
+    }
+  }
+  for (const PortByteOnRead& portByte : script_.portBytes) {
+    machine.keyboard().setPortByteOnRead(portByte.read, portByte.byte);
+  }
+}
+
+HeadlessRun::~HeadlessRun() = default;
+
+const game::Record& HeadlessRun::record() const { return state_->record; }
+const platform::Machine& HeadlessRun::machine() const { return state_->machine; }
+platform::Machine& HeadlessRun::machine() { return state_->machine; }
+
+void HeadlessRun::stepOnce() {
+  const game::Step step = state_->cycle.step();
+  if (step.ran == game::Routine::StartUp && script_.seed) {
+    state_->machine.randomGenerator().seed(*script_.seed);
+  }
+  for (StepObserver* observer : observers_) {
+    observer->observe(step, state_->record, state_->machine);
+  }
+}
+
+RunResult HeadlessRun::run() {
+  while (!state_->cycle.ended() && !state_->machine.programEnded() &&
+         state_->machine.now() < stop_) {
+    stepOnce();
+  }
+  return result();
+}
+
+RunResult HeadlessRun::result() const {
+  const platform::Machine& machine = state_->machine;
+  RunResult result;
+  const bool ended = state_->cycle.ended() || machine.programEnded();
+  result.outcome = ended ? Outcome::ProgramEnded : Outcome::StopReached;
+  result.exitStatus = machine.exitStatus();
+  result.virtualTime = machine.now();
+  result.keyboardReads = machine.keyboard().portReads();
+  return result;
+}
+
+}  // namespace host::headless

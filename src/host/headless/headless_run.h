@@ -1,0 +1,81 @@
+#pragma once
+// A run of the game on the headless host: a machine switched on at the
+// script's time of day, every scripted key event loaded into its keyboard up
+// front, and the program cycle stepped until the program ends or the virtual
+// time reaches the stop time. Nothing here waits for real time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/cycle.h"
+#include "game/record.h"
+#include "host/headless/script.h"
+#include "platform/machine.h"
+
+namespace host::headless {
+
+// Sees every step of a run (the trace, tests).
+class StepObserver {
+ public:
+  virtual ~StepObserver() = default;
+  // Called after every step, with the record and the machine as it left them.
+  virtual void observe(const game::Step& step, const game::Record& record,
+                       const platform::Machine& machine) = 0;
+};
+
+// Without a stop statement a run ends this long after the last scripted key
+// event (after program start when there is none), if the program still runs.
+inline constexpr platform::Nanoseconds defaultRunOn = 60'000 * platform::nanosecondsPerMillisecond;
+
+// The virtual time at which a run of the script stops.
+platform::Nanoseconds stopTime(const Script& script);
+
+enum class Outcome { ProgramEnded, StopReached };
+
+struct RunResult {
+  Outcome outcome = Outcome::StopReached;
+  int exitStatus = 0;                 // the program's, once it has ended
+  platform::Nanoseconds virtualTime = 0;
+  std::uint64_t keyboardReads = 0;    // reads of the keyboard port
+};
+
+// The one-line summary of a run: "program ended, exit status 0, virtual time
+// 1234.5 ms, 678 keyboard reads" or "stop time reached, virtual time ...".
+std::string summaryLine(const RunResult& result);
+
+class HeadlessRun {
+ public:
+  // A machine at the script's time of day (12:00:00.00 when it gives none)
+  // with the script's key events and port bytes queued; nothing runs yet.
+  explicit HeadlessRun(const Script& script);
+  ~HeadlessRun();
+  HeadlessRun(const HeadlessRun&) = delete;
+  HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+  // The observer sees every step from now on; it must outlive the run.
+  void addObserver(StepObserver& observer) { observers_.push_back(&observer); }
+
+  // Steps the cycle until the program ends or, checked between steps, the
+  // virtual time has reached the stop time. The script's seed replaces the
+  // generator's state right after start-up.
+  RunResult run();
+
+  const game::Record& record() const;
+  const platform::Machine& machine() const;
+  platform::Machine& machine();
+
+ private:
+  struct State;
+
+  void stepOnce();
+  RunResult result() const;
+
+  Script script_;
+  platform::Nanoseconds stop_;
+  std::unique_ptr<State> state_;
+  std::vector<StepObserver*> observers_;
+};
+
+}  // namespace host::headless
