@@ -1,0 +1,157 @@
+#include "platform/cp850.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// The character each code page 850 byte shows on the screen. Bytes 1-31 and
+// 127 are the PC's symbols; byte 0 shows as a blank.
+constexpr std::array<char16_t, 256> shownAs = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 0x08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 0x18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 0x20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 0x28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 0x30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 0x38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 0x40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 0x48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 0x50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 0x58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 0x60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 0x68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 0x70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  // 0x78
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 0x88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 0x98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 0xA8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // 0xB0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // 0xB8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // 0xC8
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // 0xD0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // 0xD8
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // 0xE0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // 0xE8
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
+};
+
+// One character in UTF-8 (at most 3 bytes for the characters above).
+struct Utf8Character {
+  std::array<char, 4> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr Utf8Character encode(char16_t c) {
+  Utf8Character out;
+  if (c < 0x80) {
+    out.bytes[out.size++] = static_cast<char>(c);
+  } else if (c < 0x800) {
+    out.bytes[out.size++] = static_cast<char>(0xC0 | (c >> 6));
+    out.bytes[out.size++] = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out.bytes[out.size++] = static_cast<char>(0xE0 | (c >> 12));
+    out.bytes[out.size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out.bytes[out.size++] = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+constexpr std::array<Utf8Character, 256> encodeAll() {
+  std::array<Utf8Character, 256> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = encode(shownAs[i]);
+  return out;
+}
+
+constexpr std::array<Utf8Character, 256> shownAsUtf8 = encodeAll();
+
+constexpr char unknown = '?';
+
+// The code page 850 byte of a Unicode character, or '?' when it has none.
+// ASCII (control characters included) stays as it is; a character that has
+// two places (the pilcrow and the section sign) gets its place among the
+// upper 128, and the PC symbols are found in bytes 1-31 and 127.
+char toCp850(char32_t c) {
+  if (c < 0x80) return static_cast<char>(c);
+  if (c > 0xFFFF) return unknown;
+  for (std::size_t b = 0x80; b < 0x100; ++b) {
+    if (shownAs[b] == c) return static_cast<char>(b);
+  }
+  for (std::size_t b = 0x01; b < 0x20; ++b) {
+    if (shownAs[b] == c) return static_cast<char>(b);
+  }
+  if (shownAs[0x7F] == c) return static_cast<char>(0x7F);
+  return unknown;
+}
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// What the lead byte of a multi-byte sequence says: how many bytes the
+// sequence has, the value bits it carries, and the smallest value that needs
+// that many bytes (anything smaller is an overlong form). Length 0 for a
+// byte that cannot start a sequence.
+struct SequenceStart {
+  std::size_t length = 0;
+  char32_t bits = 0;
+  char32_t smallest = 0;
+};
+
+SequenceStart sequenceStart(unsigned char lead) {
+  if ((lead & 0xE0) == 0xC0) return {2, lead & 0x1Fu, 0x80};
+  if ((lead & 0xF0) == 0xE0) return {3, lead & 0x0Fu, 0x800};
+  if ((lead & 0xF8) == 0xF0) return {4, lead & 0x07u, 0x10000};
+  return {};
+}
+
+// Decodes the character starting at `at` and moves `at` past it. A malformed
+// sequence (a stray continuation byte, a sequence cut short, an overlong
+// form, a surrogate, a value beyond U+10FFFF) yields false and moves past
+// its valid beginning, at least one byte.
+bool decode(std::string_view text, std::size_t& at, char32_t& out) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) {
+    out = lead;
+    return true;
+  }
+  const SequenceStart start = sequenceStart(lead);
+  if (start.length == 0) return false;
+  char32_t c = start.bits;
+  for (std::size_t i = 1; i < start.length; ++i) {
+    if (at >= text.size() || !isContinuation(static_cast<unsigned char>(text[at]))) return false;
+    c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3Fu);
+  }
+  if (c < start.smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  out = c;
+  return true;
+}
+
+}  // namespace
+
+std::string utf8ToCp850(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t c = 0;
+    out.push_back(decode(utf8, at, c) ? toCp850(c) : unknown);
+  }
+  return out;
+}
+
+std::string_view cp850ToUtf8(std::uint8_t byte) {
+  const Utf8Character& c = shownAsUtf8[byte];
+  return {c.bytes.data(), c.size};
+}
+
+}  // namespace platform
