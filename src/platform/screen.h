@@ -85,7 +85,8 @@ class Screen {
   void renderPicture(std::span<std::uint8_t> out) const;
 
  private:
-  void printCharacter(std::uint8_t character);
+  // Puts one character at the cursor; false when it falls below the last row.
+  bool printCharacter(std::uint8_t character);
   void newLine();
   void clearTextCells();
 
