@@ -1,6 +1,8 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,10 +18,15 @@ namespace platform {
 
 namespace {
 
-using Pixels = std::array<std::uint8_t, Screen::width * Screen::height>;
+using Pixels = std::array<std::uint8_t, std::size_t{Screen::width} * Screen::height>;
 
 constexpr int maxX = Screen::width - 1;
 constexpr int maxY = Screen::height - 1;
+
+// Where pixel (x, y) lies in a picture 640 pixels wide.
+std::size_t at(int x, int y) {
+  return static_cast<std::size_t>(y) * Screen::width + static_cast<std::size_t>(x);
+}
 
 std::uint8_t paletteIndex(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
@@ -36,7 +43,7 @@ int fillRow(Pixels& pixels, int x1, int x2, int y, std::uint8_t colour) {
   const int from = std::max(x1, 0);
   const int to = std::min(x2, maxX);
   if (from > to) return 0;
-  std::fill_n(pixels.begin() + y * Screen::width + from, to - from + 1, colour);
+  std::fill_n(&pixels[at(from, y)], to - from + 1, colour);
   return to - from + 1;
 }
 
@@ -45,7 +52,7 @@ int fillColumn(Pixels& pixels, int x, int y1, int y2, std::uint8_t colour) {
   if (x < 0 || x > maxX) return 0;
   const int from = std::max(y1, 0);
   const int to = std::min(y2, maxY);
-  for (int y = from; y <= to; ++y) pixels[y * Screen::width + x] = colour;
+  for (int y = from; y <= to; ++y) pixels[at(x, y)] = colour;
   return from > to ? 0 : to - from + 1;
 }
 
@@ -66,7 +73,7 @@ int bresenham(Pixels& pixels, int x1, int y1, int x2, int y2, std::uint8_t colou
   int y = y1;
   for (;;) {
     if (onScreen(x, y)) {
-      pixels[y * Screen::width + x] = colour;
+      pixels[at(x, y)] = colour;
       ++painted;
     }
     if (x == x2 && y == y2) break;
@@ -103,7 +110,7 @@ void paintGlyph(std::span<std::uint8_t> picture, int left, int top, std::uint8_t
                 std::uint8_t colour) {
   const Glyph& rows = glyph(character);
   for (int r = 0; r < glyphHeight; ++r) {
-    std::uint8_t* line = picture.data() + (top + r) * Screen::width + left;
+    std::uint8_t* line = &picture[at(left, top + r)];
     for (int b = 0; b < glyphWidth; ++b) line[b] = (rows[r] & (0x80 >> b)) != 0 ? colour : 0;
   }
 }
@@ -161,7 +168,7 @@ int Screen::readPixel(float x, float y) const {
   if (mode_ != ScreenMode::Graphics) return -1;
   const int px = roundToInteger(x);
   const int py = roundToInteger(y);
-  return onScreen(px, py) ? pixels_[py * width + px] : -1;
+  return onScreen(px, py) ? pixels_[at(px, py)] : -1;
 }
 
 void Screen::setTextColour(int colour) { textColour_ = paletteIndex(colour); }
@@ -204,7 +211,7 @@ int Screen::pictureHeight() const {
 }
 
 void Screen::renderPicture(std::span<std::uint8_t> out) const {
-  if (out.size() < static_cast<std::size_t>(width * pictureHeight())) return;
+  if (out.size() < at(0, pictureHeight())) return;
   if (mode_ == ScreenMode::Graphics) {
     std::copy(pixels_.begin(), pixels_.end(), out.begin());
     return;

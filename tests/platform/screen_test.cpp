@@ -329,7 +329,7 @@ TEST(Screen, RenderPictureDrawsTheTextModeWithTheFont) {
   screen.locate(25, 80);
   screen.setTextColour(10);
   screen.printText("ä");
-  std::vector<std::uint8_t> picture(Screen::width * screen.pictureHeight(), 99);
+  std::vector<std::uint8_t> picture(std::size_t{Screen::width} * screen.pictureHeight(), 99);
   screen.renderPicture(picture);
   EXPECT_EQ(std::count(picture.begin(), picture.end(), 99), 0);
   const Glyph& rows = glyph(0x84);
@@ -346,7 +346,7 @@ TEST(Screen, RenderPictureDrawsTheTextModeWithTheFont) {
 
 TEST_F(GraphicsScreen, RenderPictureCopiesThePixels) {
   screen.drawLine(0, 0, 639, 479, 13);
-  std::vector<std::uint8_t> picture(Screen::width * screen.pictureHeight());
+  std::vector<std::uint8_t> picture(std::size_t{Screen::width} * screen.pictureHeight());
   screen.renderPicture(picture);
   EXPECT_TRUE(std::equal(picture.begin(), picture.end(), screen.pixels().begin()));
 }
