@@ -2,6 +2,7 @@
 // and writes what happened: the screen, its text, the record, a trace of every
 // tick. Exit status 0 when the run went through, 2 on any error.
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
@@ -78,7 +77,8 @@ Script loadScript(const Options& options) {
   }
   if (!options.stop.empty()) {
     const auto stop = parseMilliseconds(options.stop);
-    if (!stop) throw UsageError("--stop: bad time '" + options.stop + "' (milliseconds, e.g. 60000)");
+    if (!stop)
+      throw UsageError("--stop: bad time '" + options.stop + "' (milliseconds, e.g. 60000)");
     script.stop = stop;
   }
   return script;
@@ -92,7 +92,8 @@ int simulate(const Options& options) {
   std::optional<PictureFormat> pictureFormat;
   if (!options.screen.empty()) {
     pictureFormat = pictureFormatFor(options.screen);
-    if (!pictureFormat) throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
+    if (!pictureFormat)
+      throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
   }
   const Script script = loadScript(options);
 
@@ -126,20 +127,25 @@ int main(int argc, char** argv) {
                "kiemura-sim"};
   app.set_version_flag("--version", "kiemura-sim " KIEMURA_VERSION);
   app.add_option("SCRIPT", options.script, "the script of key events; - reads standard input")
+      ->type_name("FILE")
       ->required();
   app.add_option("--seed", options.seed, "the generator's state after start-up, 0 to 16777215")
-      ->check(CLI::Range(std::uint32_t{0}, maxSeed));
-  app.add_option("--clock", options.clock, "the time of day at program start, HH:MM:SS.CC");
-  app.add_option("--stop", options.stop, "end the run at this virtual time, in milliseconds");
-  app.add_option("--screen", options.screen, "write the screen as a .pgm or .ppm picture");
-  app.add_option("--text", options.text, "write the screen's text and colours");
-  app.add_option("--record", options.record, "write the record as JSON");
-  app.add_option("--trace", options.trace, "write one JSON line per tick");
+      ->type_name("N")
+      ->check(CLI::Range(std::uint32_t{0}, maxSeed).description(""));
+  app.add_option("--clock", options.clock, "the time of day at program start")
+      ->type_name("HH:MM:SS.CC");
+  app.add_option("--stop", options.stop, "end the run at this virtual time")->type_name("MS");
+  app.add_option("--screen", options.screen, "write the screen as a .pgm or .ppm picture")
+      ->type_name("FILE");
+  app.add_option("--text", options.text, "write the screen's text and colours")->type_name("FILE");
+  app.add_option("--record", options.record, "write the record as JSON")->type_name("FILE");
+  app.add_option("--trace", options.trace, "write one JSON line per tick")->type_name("FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : errorStatus;
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    std::cerr << "kiemura-sim: " << error.what() << "\nRun with --help for more information.\n";
+    return errorStatus;
   }
 
   try {

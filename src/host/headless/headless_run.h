@@ -36,9 +36,9 @@ enum class Outcome { ProgramEnded, StopReached };
 
 struct RunResult {
   Outcome outcome = Outcome::StopReached;
-  int exitStatus = 0;                 // the program's, once it has ended
+  int exitStatus = 0;  // the program's, once it has ended
   platform::Nanoseconds virtualTime = 0;
-  std::uint64_t keyboardReads = 0;    // reads of the keyboard port
+  std::uint64_t keyboardReads = 0;  // reads of the keyboard port
 };
 
 // The one-line summary of a run: "program ended, exit status 0, virtual time

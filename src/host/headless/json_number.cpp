@@ -15,9 +15,9 @@ nlohmann::ordered_json floatNumber(float value) {
   const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
   double shortest = 0;
   const auto read = std::from_chars(text.data(), written.ptr, shortest);
-  const bool readsBack = read.ec == std::errc{} &&
-                         std::bit_cast<std::uint32_t>(static_cast<float>(shortest)) ==
-                             std::bit_cast<std::uint32_t>(value);
+  const bool readsBack =
+      read.ec == std::errc{} && std::bit_cast<std::uint32_t>(static_cast<float>(shortest)) ==
+                                    std::bit_cast<std::uint32_t>(value);
   // Where the text lies so close to a halfway point that the double would
   // round to a neighbour, the float's exact value keeps the read-back exact.
   return readsBack ? shortest : static_cast<double>(value);

@@ -28,7 +28,8 @@ bool allDigits(std::string_view text) {
 std::optional<platform::Nanoseconds> parseMilliseconds(std::string_view text) {
   const auto point = text.find('.');
   std::string_view whole = text.substr(0, point);
-  std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
   if (whole.empty() || !allDigits(whole) || !allDigits(fraction)) return std::nullopt;
   if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
   if (whole.size() > maxWholeDigits || fraction.size() > decimals) return std::nullopt;

@@ -3,9 +3,8 @@
 // "A#", "X!", ...), in the record's order; arrays as JSON arrays. Every
 // number reads back bit for bit (json_number.h).
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/record.h"
 

@@ -22,12 +22,12 @@ struct NamedKey {
 };
 
 constexpr std::array namedKeys{
-    NamedKey{"esc", platform::keys::esc},       NamedKey{"enter", platform::keys::enter},
-    NamedKey{"up", platform::keys::up},         NamedKey{"down", platform::keys::down},
-    NamedKey{"left", platform::keys::left},     NamedKey{"right", platform::keys::right},
-    NamedKey{"kp8", platform::keys::keypad8},   NamedKey{"kp2", platform::keys::keypad2},
-    NamedKey{"kp4", platform::keys::keypad4},   NamedKey{"kp6", platform::keys::keypad6},
-    NamedKey{"a", platform::keys::a},           NamedKey{"d", platform::keys::d},
+    NamedKey{"esc", platform::keys::esc},     NamedKey{"enter", platform::keys::enter},
+    NamedKey{"up", platform::keys::up},       NamedKey{"down", platform::keys::down},
+    NamedKey{"left", platform::keys::left},   NamedKey{"right", platform::keys::right},
+    NamedKey{"kp8", platform::keys::keypad8}, NamedKey{"kp2", platform::keys::keypad2},
+    NamedKey{"kp4", platform::keys::keypad4}, NamedKey{"kp6", platform::keys::keypad6},
+    NamedKey{"a", platform::keys::a},         NamedKey{"d", platform::keys::d},
     NamedKey{"space", platform::keys::space},
 };
 
@@ -151,7 +151,8 @@ class Parser {
   }
 
   void parseKeyEvent(const std::vector<std::string_view>& words) {
-    if (words.size() < 4 || words.size() > 5) fail("expected 'at MS press KEY' or 'at MS release KEY'");
+    if (words.size() < 4 || words.size() > 5)
+      fail("expected 'at MS press KEY' or 'at MS release KEY'");
     KeyEvent event;
     event.at = time(words[1]);
     if (words[2] == "press") {
@@ -163,7 +164,7 @@ class Parser {
     }
     event.key = key({words.begin() + 3, words.end()});
     if (!script_.keyEvents.empty() && event.at < script_.keyEvents.back().at) {
-      fail("an event at " + formatMilliseconds(event.at) + " ms comes after one at " +
+      fail("an event at " + formatMilliseconds(event.at) + " ms follows one at " +
            formatMilliseconds(script_.keyEvents.back().at) + " ms: events go in time order");
     }
     script_.keyEvents.push_back(event);
@@ -219,11 +220,13 @@ std::string formatScript(const Script& script) {
   if (script.seed) text += "seed " + std::to_string(*script.seed) + "\n";
   if (script.clock) text += "clock " + platform::formatTimeOfDay(*script.clock) + "\n";
   for (const PortByteOnRead& portByte : script.portBytes) {
-    text += "on-read " + std::to_string(portByte.read) + " byte " + std::to_string(portByte.byte) + "\n";
+    text += "on-read " + std::to_string(portByte.read) + " byte " + std::to_string(portByte.byte) +
+            "\n";
   }
   for (const KeyEvent& event : script.keyEvents) {
     text += "at " + formatMilliseconds(event.at) +
-            (event.action == KeyAction::Press ? " press " : " release ") + keyName(event.key) + "\n";
+            (event.action == KeyAction::Press ? " press " : " release ") + keyName(event.key) +
+            "\n";
   }
   if (script.stop) text += "stop " + formatMilliseconds(*script.stop) + "\n";
   return text;

@@ -44,10 +44,10 @@ struct PortByteOnRead {
 };
 
 struct Script {
-  std::optional<std::uint32_t> seed;   // generator state after start-up
-  std::optional<std::int64_t> clock;   // hundredths since midnight at start
+  std::optional<std::uint32_t> seed;  // generator state after start-up
+  std::optional<std::int64_t> clock;  // hundredths since midnight at start
   std::optional<platform::Nanoseconds> stop;
-  std::vector<KeyEvent> keyEvents;     // in non-decreasing time order
+  std::vector<KeyEvent> keyEvents;  // in non-decreasing time order
   std::vector<PortByteOnRead> portBytes;
   bool operator==(const Script&) const = default;
 };

@@ -8,10 +8,14 @@ namespace {
 
 nlohmann::ordered_json endName(game::GameEnd end) {
   switch (end) {
-    case game::GameEnd::Esc: return "esc";
-    case game::GameEnd::Trail: return "trail";
-    case game::GameEnd::Wall: return "wall";
-    case game::GameEnd::None: break;
+    case game::GameEnd::Esc:
+      return "esc";
+    case game::GameEnd::Trail:
+      return "trail";
+    case game::GameEnd::Wall:
+      return "wall";
+    case game::GameEnd::None:
+      break;
   }
   return nullptr;
 }

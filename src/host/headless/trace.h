@@ -4,9 +4,8 @@
 // its game, the virtual time and the values that steer and pace play.
 
 #include <cstdint>
-#include <ostream>
-
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "host/headless/headless_run.h"
 

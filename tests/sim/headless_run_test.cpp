@@ -1,0 +1,115 @@
+#include "host/headless/headless_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace host::headless {
+namespace {
+
+constexpr platform::Nanoseconds ms = platform::nanosecondsPerMillisecond;
+// No single step of the cycle (a tick, a wipe step, a settings pass) takes
+// anywhere near this long at the default settings.
+constexpr platform::Nanoseconds longestStep = 100 * ms;
+
+Script script(const std::string& text) { return parseScript(text, "test"); }
+
+// Remembers every step and the food position the first game set up.
+class StepLog : public StepObserver {
+ public:
+  void observe(const game::Step& step, const game::Record& record,
+               const platform::Machine&) override {
+    steps.push_back(step);
+    if (step.ran == game::Routine::ALKU && !foodSet) {
+      foodSet = true;
+      foodX = record.HX;
+      foodY = record.HY;
+    }
+  }
+  std::vector<game::Step> steps;
+  bool foodSet = false;
+  float foodX = 0;
+  float foodY = 0;
+};
+
+TEST(HeadlessRun, EscOnTheSettingsScreenEndsTheProgram) {
+  HeadlessRun run(script("at 100 press esc\nat 150 release esc\n"));
+  StepLog log;
+  run.addObserver(log);
+  const RunResult result = run.run();
+  EXPECT_EQ(result.outcome, Outcome::ProgramEnded);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_GE(result.virtualTime, 100 * ms);
+  EXPECT_LT(result.virtualTime, 100 * ms + longestStep);
+  EXPECT_GT(result.keyboardReads, 0u);
+  ASSERT_FALSE(log.steps.empty());
+  EXPECT_EQ(log.steps.front().ran, game::Routine::StartUp);
+  EXPECT_EQ(log.steps.back().next, game::Routine::End);
+}
+
+TEST(HeadlessRun, StopsBetweenStepsOnceTheStopTimeIsReached) {
+  const struct {
+    const char* text;
+    platform::Nanoseconds stop;
+  } cases[] = {
+      {"", 60'000 * ms},                                    // no events: a minute from start
+      {"at 5000 press a\nat 5100 release a", 65'100 * ms},  // a minute after the last event
+      {"stop 250\nat 5000 press a", 250 * ms},              // the stop statement holds
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stopTime(script(c.text)), c.stop) << c.text;
+    HeadlessRun run(script(c.text));
+    const RunResult result = run.run();
+    EXPECT_EQ(result.outcome, Outcome::StopReached) << c.text;
+    EXPECT_GE(result.virtualTime, c.stop) << c.text;
+    EXPECT_LT(result.virtualTime, c.stop + longestStep) << c.text;
+  }
+}
+
+TEST(HeadlessRun, PortByteOnReadCountsReadsFromOne) {
+  // Esc forced onto the port at the 50th read: the settings pass that reads it
+  // ends the program, so no further read happens.
+  HeadlessRun run(script("on-read 50 byte 1\n"));
+  const RunResult result = run.run();
+  EXPECT_EQ(result.outcome, Outcome::ProgramEnded);
+  EXPECT_EQ(result.keyboardReads, 50u);
+}
+
+TEST(HeadlessRun, StartsAtTheScriptsTimeOfDay) {
+  HeadlessRun atNoon(script("stop 0"));
+  EXPECT_EQ(atNoon.machine().timeOfDay().startHundredths(), platform::noonHundredths);
+  HeadlessRun lateAtNight(script("clock 23:59:59.99\nstop 0"));
+  EXPECT_EQ(lateAtNight.machine().timeOfDay().startHundredths(), platform::hundredthsPerDay - 1);
+}
+
+// The first food of a game started with Enter, in a run at that clock.
+std::pair<float, float> firstFood(const std::string& seed, const std::string& clock) {
+  HeadlessRun run(
+      script(seed + "clock " + clock + "\nat 100 press enter\nat 150 release enter\nstop 400"));
+  StepLog log;
+  run.addObserver(log);
+  run.run();
+  EXPECT_TRUE(log.foodSet);
+  return {log.foodX, log.foodY};
+}
+
+TEST(HeadlessRun, TheSeedReplacesTheClocksSeeding) {
+  // Seeded alike, runs started at different times place the same food...
+  EXPECT_EQ(firstFood("seed 99\n", "08:00:00.00"), firstFood("seed 99\n", "17:30:00.00"));
+  // ...which the clock's seeding alone does not, nor a different seed.
+  EXPECT_NE(firstFood("", "08:00:00.00"), firstFood("", "17:30:00.00"));
+  EXPECT_NE(firstFood("seed 99\n", "08:00:00.00"), firstFood("seed 100\n", "08:00:00.00"));
+}
+
+TEST(HeadlessRun, SummaryLines) {
+  RunResult ended{Outcome::ProgramEnded, 0, 12'345'678'000, 4567};
+  EXPECT_EQ(summaryLine(ended),
+            "program ended, exit status 0, virtual time 12345.678 ms, 4567 keyboard reads");
+  RunResult stopped{Outcome::StopReached, 0, 60'000'002'000, 12};
+  EXPECT_EQ(summaryLine(stopped),
+            "stop time reached, virtual time 60000.002 ms, 12 keyboard reads");
+}
+
+}  // namespace
+}  // namespace host::headless
