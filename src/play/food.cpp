@@ -16,20 +16,18 @@ struct Offset {
 
 // The neighbours of the head in the order they are read; the pixel under
 // the head itself is not read.
-constexpr std::array<Offset, 8> headProbes{{
-    {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}};
+constexpr std::array<Offset, 8> headProbes{
+    {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}};
 
 // The free-ground block around (HX, HY), in the order it is read.
-constexpr std::array<Offset, 9> groundProbes{{
-    {0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}};
+constexpr std::array<Offset, 9> groundProbes{
+    {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}};
 
 constexpr float speedUp = 150;
 constexpr float foodScore = 10;
 
 // The length after eating: the growth, but never past what the histories hold.
-float grownLength(float length, float growth) {
-  return std::min(length + growth, game::maxLength);
-}
+float grownLength(float length, float growth) { return std::min(length + growth, game::maxLength); }
 
 }  // namespace
 
@@ -52,9 +50,8 @@ bool onFreeGround(const game::Record& r, platform::Machine& pc) {
 bool touchesFood(platform::Machine& pc, const Worm& worm) {
   const float x = worm.X[0];
   const float y = worm.Y[0];
-  return std::any_of(headProbes.begin(), headProbes.end(), [&](Offset p) {
-    return pc.readPixel(x + p.dx, y + p.dy) == foodColour;
-  });
+  return std::any_of(headProbes.begin(), headProbes.end(),
+                     [&](Offset p) { return pc.readPixel(x + p.dx, y + p.dy) == foodColour; });
 }
 
 void respawnFood(game::Record& r, platform::Machine& pc, Worm worm) {

@@ -31,8 +31,8 @@ class FoodTest : public PlayTest {
 TEST_F(FoodTest, ProbesTheEightNeighboursOfTheFloatingPointHead) {
   struct Case {
     const char* name;
-    float x, y;      // head
-    int fx, fy;      // the one food-coloured pixel
+    float x, y;  // head
+    int fx, fy;  // the one food-coloured pixel
     bool eats;
   };
   const Case cases[] = {
@@ -53,8 +53,8 @@ TEST_F(FoodTest, ProbesTheEightNeighboursOfTheFloatingPointHead) {
   };
   for (const Case& c : cases) {
     pc.drawFilledBox(98, 98, 542, 382, 0);
-    pc.drawFilledBox(static_cast<float>(c.fx), static_cast<float>(c.fy),
-                     static_cast<float>(c.fx), static_cast<float>(c.fy), foodColour);
+    pc.drawFilledBox(static_cast<float>(c.fx), static_cast<float>(c.fy), static_cast<float>(c.fx),
+                     static_cast<float>(c.fy), foodColour);
     r.X[0] = c.x;
     r.Y[0] = c.y;
     EXPECT_EQ(touchesFood(pc, worm1(r)), c.eats) << c.name;
@@ -96,10 +96,9 @@ TEST_F(FoodTest, FreeGroundTestCoversTheThreeByThreeBlock) {
     bool rejected;
   };
   const Case cases[] = {
-      {0, 0, 2, true},   {0, 1, 10, true},  {0, -1, 2, true}, {1, 0, 2, true},
-      {-1, 0, 2, true},  {1, 1, 10, true},  {-1, -1, 2, true}, {1, -1, 2, true},
-      {-1, 1, 10, true}, {2, 0, 2, false},  {0, 2, 10, false}, {2, 2, 2, false},
-      {-2, 0, 2, false}, {0, 0, 8, false},  {0, 0, 11, false},
+      {0, 0, 2, true},   {0, 1, 10, true},  {0, -1, 2, true},  {1, 0, 2, true},   {-1, 0, 2, true},
+      {1, 1, 10, true},  {-1, -1, 2, true}, {1, -1, 2, true},  {-1, 1, 10, true}, {2, 0, 2, false},
+      {0, 2, 10, false}, {2, 2, 2, false},  {-2, 0, 2, false}, {0, 0, 8, false},  {0, 0, 11, false},
   };
   for (const Case& c : cases) {
     pc.drawFilledBox(98, 98, 542, 382, 0);

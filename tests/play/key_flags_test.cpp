@@ -39,8 +39,7 @@ TEST(KeyFlags, FollowTheSampledCodes) {
       {"D clears A", 2, {30, 32}, {0, 0, 0, 0, 1}},
       {"D released", 2, {30, 32, 160}, {0, 0, 0, 0, 0}},
       {"A released while D set", 2, {32, 158}, {0, 0, 0, 0, 1}},
-      {"prefix, Esc release, other keys", 2, {77, 30, 224, 129, 57, 185, 0, 255},
-       {0, 0, 1, 1, 0}},
+      {"prefix, Esc release, other keys", 2, {77, 30, 224, 129, 57, 185, 0, 255}, {0, 0, 1, 1, 0}},
   };
   for (const Case& c : cases) {
     game::Record r = settingsDefaults();

@@ -33,9 +33,9 @@ TEST(ElapsedSeconds, RoundsAndCountsOnPastMidnight) {
     float now, start, expected;
   };
   const Case cases[] = {
-      {43250, 43200, 50},     {43200.5F, 43200, 0},  {43201.5F, 43200, 2},
-      {43200.49F, 43200, 0},  {43200.51F, 43200, 1}, {5, 86395, 10},
-      {0, 86399.99F, 0},      {86399, 0, 32767},     {32767, 0, 32767},
+      {43250, 43200, 50},    {43200.5F, 43200, 0},  {43201.5F, 43200, 2},
+      {43200.49F, 43200, 0}, {43200.51F, 43200, 1}, {5, 86395, 10},
+      {0, 86399.99F, 0},     {86399, 0, 32767},     {32767, 0, 32767},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(elapsedSeconds(c.now, c.start), c.expected) << c.now << " - " << c.start;
@@ -64,7 +64,7 @@ TEST_F(StatusLinesTest, ScoreShowsRoundedToTheNearestWhole) {
     float SCR;
     const char* shown;
   };
-  const Case cases[] = {{9.99F, " 10 "}, {9.5F, " 10 "}, {9.49F, " 9 "},
+  const Case cases[] = {{9.99F, " 10 "}, {9.5F, " 10 "},      {9.49F, " 9 "},
                         {10.5F, " 10 "}, {-0.000134F, " 0 "}, {40000, " 32767 "}};
   for (const Case& c : cases) {
     r.SCR = c.SCR;

@@ -45,8 +45,12 @@ TEST(Steering, HeadingWrapsToTheOtherBoundary) {
     double before, after;
   };
   const Case cases[] = {
-      {6.35, 0},          {-0.157, 2 * PII},        {0, 0},
-      {2 * PII, 2 * PII}, {std::nextafter(2 * PII, 7.0), 0}, {-1e-300, 2 * PII},
+      {6.35, 0},
+      {-0.157, 2 * PII},
+      {0, 0},
+      {2 * PII, 2 * PII},
+      {std::nextafter(2 * PII, 7.0), 0},
+      {-1e-300, 2 * PII},
       {3.0, 3.0},
   };
   for (const Case& c : cases) {
@@ -104,8 +108,8 @@ struct BoostCase {
 
 TEST(Steering, BoostNeedsUpAScoreAndOnePlayer) {
   const BoostCase cases[] = {
-      {1, 1, 10, true}, {1, 1, 0, false}, {1, 0, 10, false}, {2, 1, 10, false},
-      {1, 1, 0.001F, true}, {1, 1, -0.5F, false},
+      {1, 1, 10, true},  {1, 1, 0, false},     {1, 0, 10, false},
+      {2, 1, 10, false}, {1, 1, 0.001F, true}, {1, 1, -0.5F, false},
   };
   for (const BoostCase& c : cases) {
     game::Record r = settingsDefaults();

@@ -1,14 +1,13 @@
 // The tick loop driven from game set-up: the wait, Esc, whole games.
 
-#include "play/tick.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "play/game_set_up.h"
 #include "platform/numbers.h"
+#include "play/game_set_up.h"
 #include "play/play_fixture.h"
+#include "play/tick.h"
 
 namespace play::testing {
 namespace {
@@ -36,7 +35,7 @@ TEST_F(TickLoopTest, WaitCountsWholePassesOfZpeedMinusSp) {
     float ZPEED, SP;
     std::uint64_t passes;
   };
-  const Case cases[] = {{2.5F, 0, 2}, {0.9F, 0, 0}, {1, 0, 1},      {0, 0, 0},
+  const Case cases[] = {{2.5F, 0, 2}, {0.9F, 0, 0}, {1, 0, 1},     {0, 0, 0},
                         {-100, 0, 0}, {100, 1, 99}, {100, 150, 0}, {20000, 10400, 9600}};
   for (const Case& c : cases) {
     r = settingsDefaults();

@@ -69,8 +69,8 @@ TEST_F(TrailsTest, WallTestKeepsTheLimitsInside) {
     r.Y[0] = c.y;
     r.X2[0] = c.x2;
     r.Y2[0] = c.y2;
-    EXPECT_EQ(wallCollision(r), c.over) << c.PEL << ": " << c.x << ", " << c.y << " / " << c.x2
-                                        << ", " << c.y2;
+    EXPECT_EQ(wallCollision(r), c.over)
+        << c.PEL << ": " << c.x << ", " << c.y << " / " << c.x2 << ", " << c.y2;
   }
 }
 
