@@ -94,12 +94,11 @@ TEST_P(WipePaceTest, WipeTakesThreeHundredTwentyOnePauses) {
   EXPECT_EQ(p.cycle.next(), Routine::MENJU);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Delays, WipePaceTest,
-    ::testing::Values(WipeCase{"Default", 1000, 5000, 1500 * ms, 2500 * ms},
-                      WipeCase{"Longest", 1600, 8000, 2400 * ms, 3200 * ms},
-                      WipeCase{"NoPause", 0, 0, 0, 100 * ms}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Delays, WipePaceTest,
+                         ::testing::Values(WipeCase{"Default", 1000, 5000, 1500 * ms, 2500 * ms},
+                                           WipeCase{"Longest", 1600, 8000, 2400 * ms, 3200 * ms},
+                                           WipeCase{"NoPause", 0, 0, 0, 100 * ms}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace cycle_test

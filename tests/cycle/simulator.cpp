@@ -24,7 +24,8 @@ SimulatorRun runSimulator(const std::string& name, const std::string& script) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::ofstream(folder / "script.txt", std::ios::binary) << script;
-  const std::string command = "cd '" + folder.string() + "' && '" KIEMURA_SIM
+  const std::string command = "cd '" + folder.string() +
+                              "' && '" KIEMURA_SIM
                               "' script.txt --text text.txt --record record.json"
                               " > stdout 2> stderr";
   const int raw = std::system(command.c_str());

@@ -2,10 +2,9 @@
 // Runs kiemura-sim, the real binary, on a script and reads back what it wrote:
 // the summary line, the screen's text and colours, and the record.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace cycle_test {
 

@@ -49,8 +49,8 @@ TEST_P(ScenarioTest, LeavesItsScreenAndRecord) {
   const Scenario& scenario = GetParam();
   const SimulatorRun run = runSimulator(scenario.name, scenario.script);
   ASSERT_EQ(run.status, 0) << run.errors;
-  const std::string expected = scenario.programEnds ? "program ended, exit status 0, "
-                                                    : "stop time reached, ";
+  const std::string expected =
+      scenario.programEnds ? "program ended, exit status 0, " : "stop time reached, ";
   EXPECT_EQ(run.summary.rfind(expected, 0), 0u) << run.summary;
 
   const TextScreen screen(run.text);
@@ -79,10 +79,9 @@ const std::string enterThenEscInTheGame =
 
 const Scenario scenarios[] = {
     {"EnterEscAndEscAgain",
-     enterThenEscInTheGame +
-         "at 1350 release esc\n"
-         "at 4500 press esc   # on the settings screen again\n"
-         "at 4550 release esc\n",
+     enterThenEscInTheGame + "at 1350 release esc\n"
+                             "at 4500 press esc   # on the settings screen again\n"
+                             "at 4550 release esc\n",
      true,
      {{1, 1, "aika: 1 ", '7'},
       {2, 1, "PL1 pisteet: 0 ", '7'},

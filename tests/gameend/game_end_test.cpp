@@ -1,13 +1,14 @@
 // Game end: the five results stored, and the wipe's sweeps, pauses and
 // discarded keys.
 
+#include "gameend/game_end.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/record.h"
-#include "gameend/game_end.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
@@ -82,11 +83,11 @@ class WipeTest : public ::testing::Test {
 
 TEST_F(WipeTest, TwoInterleavedSweepsCrossInTheMiddle) {
   struct Stage {
-    int steps;         // wipe steps run so far
-    int evenReached;   // even columns 0 .. evenReached are black
-    int oddReached;    // odd columns oddReached .. 639 are black
+    int steps;        // wipe steps run so far
+    int evenReached;  // even columns 0 .. evenReached are black
+    int oddReached;   // odd columns oddReached .. 639 are black
   };
-  constexpr Stage stages[] = {{1, 0, 641}, {2, 2, 639}, {160, 318, 323},
+  constexpr Stage stages[] = {{1, 0, 641},     {2, 2, 639},   {160, 318, 323},
                               {161, 320, 321}, {320, 638, 3}, {321, 638, 1}};
   int done = 0;
   for (const Stage& stage : stages) {
@@ -145,8 +146,8 @@ TEST_P(PauseTest, PausesAQuarterOfTheChosenDelay) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, PauseTest,
                          ::testing::Values(PauseCase{20000, 5000}, PauseCase{32000, 8000},
-                                           PauseCase{20010, 5002}, PauseCase{6, 1},
-                                           PauseCase{4, 1}, PauseCase{3, 0}, PauseCase{0, 0}));
+                                           PauseCase{20010, 5002}, PauseCase{6, 1}, PauseCase{4, 1},
+                                           PauseCase{3, 0}, PauseCase{0, 0}));
 
 }  // namespace
 }  // namespace gameend_test

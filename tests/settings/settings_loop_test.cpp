@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/numbers.h"
-
 #include "settings_fixture.h"
 
 namespace settings_test {
@@ -80,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"RightOnTheSystemRow", 5, {right}, 1},
         ValueCase{"RightHeldKeepsTheSystemAtOne", 5, std::vector<std::uint8_t>(500, right), 1},
         ValueCase{"LeftOnTheSystemRowAtOne", 5, {right, rightUp, left}, 0},
-        ValueCase{"LeftHeldKeepsTheSystemAtZero", 5,
-                  {right, rightUp, left, left, left, left, left}, 0},
+        ValueCase{
+            "LeftHeldKeepsTheSystemAtZero", 5, {right, rightUp, left, left, left, left, left}, 0},
         ValueCase{"LeftStopsAtTheLowestColour", 0, {left, leftUp, left, leftUp, left}, 1},
         ValueCase{"RightStopsAtTwoPlayers", 7, {right, rightUp, right}, 2},
         ValueCase{"AwayAndBackChangesNothing", 2, {down, downUp, up}, 30}),
@@ -94,8 +93,8 @@ struct Bounds {
 };
 
 TEST_F(SettingsScreenTest, EveryRowIsClampedIntoItsBounds) {
-  constexpr Bounds bounds[] = {{0, 1, 13},   {1, 1, 13},   {2, 1, 200}, {3, 0, 1600},
-                               {4, 10, 150}, {5, 0, 1},    {6, 4, 100}, {7, 1, 2}};
+  constexpr Bounds bounds[] = {{0, 1, 13},   {1, 1, 13}, {2, 1, 200}, {3, 0, 1600},
+                               {4, 10, 150}, {5, 0, 1},  {6, 4, 100}, {7, 1, 2}};
   for (const Bounds& b : bounds) {
     SCOPED_TRACE(b.row);
     r.AR[b.row] = -5000;
@@ -212,8 +211,7 @@ struct StartCase {
   float secondLength;
 };
 
-class StartGameTest : public SettingsScreenTest,
-                      public ::testing::WithParamInterface<StartCase> {};
+class StartGameTest : public SettingsScreenTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartGameTest, StartsWithTheAppliedLengths) {
   r.AR[7] = GetParam().players;
