@@ -119,12 +119,8 @@ int simulate(const Options& options) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  CLI::App app{"Runs Kiemura headless from a script of key events and writes what happened.",
-               "kiemura-sim"};
+// The options of the command line, described for --help.
+void describeOptions(CLI::App& app, Options& options) {
   app.set_version_flag("--version", "kiemura-sim " KIEMURA_VERSION);
   app.add_option("SCRIPT", options.script, "the script of key events; - reads standard input")
       ->type_name("FILE")
@@ -140,6 +136,13 @@ int main(int argc, char** argv) {
   app.add_option("--text", options.text, "write the screen's text and colours")->type_name("FILE");
   app.add_option("--record", options.record, "write the record as JSON")->type_name("FILE");
   app.add_option("--trace", options.trace, "write one JSON line per tick")->type_name("FILE");
+}
+
+int simulatorMain(int argc, char** argv) {
+  Options options;
+  CLI::App app{"Runs Kiemura headless from a script of key events and writes what happened.",
+               "kiemura-sim"};
+  describeOptions(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -147,11 +150,19 @@ int main(int argc, char** argv) {
     std::cerr << "kiemura-sim: " << error.what() << "\nRun with --help for more information.\n";
     return errorStatus;
   }
-
   try {
     return simulate(options);
   } catch (const ScriptError& error) {
-    std::cerr << error.what() << '\n';
+    std::cerr << error.what() << '\n';  // already "FILE:LINE: ..."
+  }
+  return errorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return simulatorMain(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "kiemura-sim: " << error.what() << '\n';
   }

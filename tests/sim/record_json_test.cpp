@@ -41,6 +41,7 @@ game::Record awkwardRecord() {
                           3.4028235e38F,
                           1e-45F,
                           9.999999e-10F,
+                          std::bit_cast<float>(0x15ae43fdu),
                           420.5F};
   std::uint32_t state = 12345;
   std::size_t next = 0;
@@ -112,6 +113,16 @@ TEST(JsonNumber, FloatsAreWrittenInTheirShortestForm) {
     EXPECT_EQ(floatNumber(value).dump(), text);
   }
   EXPECT_EQ(doubleNumber(3.141592653589).dump(), "3.141592653589");
+}
+
+TEST(JsonNumber, TheOneFloatWhoseShortestTextMisleadsADoubleStillReadsBack) {
+  // 7.038531e-26 is this float's shortest text, yet the double nearest to that
+  // text rounds to the float's neighbour: the only such positive float.
+  for (const float value :
+       {std::bit_cast<float>(0x15ae43fdu), -std::bit_cast<float>(0x15ae43fdu)}) {
+    const double read = nlohmann::json::parse(floatNumber(value).dump()).get<double>();
+    EXPECT_EQ(bitsOf(static_cast<float>(read)), bitsOf(value)) << floatNumber(value).dump();
+  }
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST(ScriptParse, AnEmptyScriptGivesNothing) {
   EXPECT_EQ(parseScript("# only a comment\n\n", "empty"), Script{});
 }
 
-TEST(ScriptParse, ClockWithoutHundredths) {
+TEST(ScriptParse, ClockWithoutHundredthsAndAByteOrderMark) {
   EXPECT_EQ(parseScript("clock 08:30:00", "s").clock, (8 * 60 + 30) * 60 * 100);
+  EXPECT_EQ(parseScript("\xEF\xBB\xBFseed 3", "s").seed, 3u);
 }
 
 TEST(ScriptParse, KeyNames) {

@@ -199,7 +199,9 @@ class Parser {
 Script parseScript(std::string_view text, std::string_view fileName) {
   Parser parser(fileName);
   int number = 0;
-  std::size_t at = 0;
+  // A script saved by an editor that marks UTF-8 files starts with a BOM.
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  std::size_t at = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     parser.parseLine(text.substr(at, end - at), ++number);
