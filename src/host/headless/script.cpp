@@ -162,7 +162,7 @@ class Parser {
     } else {
       fail("expected press or release, not " + quoted(words[2]));
     }
-    event.key = key({words.begin() + 3, words.end()});
+    event.key = key(std::span(words).subspan(3));
     if (!script_.keyEvents.empty() && event.at < script_.keyEvents.back().at) {
       fail("an event at " + formatMilliseconds(event.at) + " ms follows one at " +
            formatMilliseconds(script_.keyEvents.back().at) + " ms: events go in time order");
