@@ -34,3 +34,13 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
+
+# The game in the browser: build-web/web/ holds index.html, page.js,
+# kiemura.js and kiemura.wasm. Debian's emscripten builds it offline.
+WEB_BUILD ?= build-web
+.PHONY: web
+web:
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DKIEMURA_DESKTOP=OFF -DKIEMURA_TESTS=OFF -DKIEMURA_BENCH=OFF \
+		-DCMAKE_PROJECT_INCLUDE=$(CURDIR)/src/host/browser/web_build.cmake $(CMAKE_FLAGS)
+	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build $(WEB_BUILD) -j $(JOBS) --target kiemura-web

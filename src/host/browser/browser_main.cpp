@@ -1,0 +1,47 @@
+// The game in the browser: the page asks for runs (a game at the keyboard,
+// a replay at real pace, a replay as fast as it goes) and the host plays
+// them one after the other, for as long as the page is open. Between two
+// runs it answers the page's questions from the run that ended.
+
+#include <memory>
+
+#include "host/browser/page.h"
+#include "host/browser/session.h"
+#include "host/headless/script.h"
+
+namespace {
+
+using namespace host::browser;
+
+// How often the host looks for the page's next request between runs.
+constexpr int idlePoll = 20;
+
+page::RunRequest nextRun(Session* last) {
+  for (;;) {
+    if (auto request = page::takeRun()) return *request;
+    const int waiting = page::poll();
+    if ((waiting & page::keysWaiting) != 0) {
+      while (page::takeKey()) {
+      }
+    }
+    if ((waiting & page::questionWaiting) != 0 && last != nullptr) last->answerQuestion();
+    page::sleep(idlePoll);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<Session> last;
+  for (;;) {
+    const page::RunRequest request = nextRun(last.get());
+    last.reset();
+    try {
+      last = std::make_unique<Session>(request);
+    } catch (const host::headless::ScriptError& error) {
+      page::runEnded("error", error.what(), "");
+      continue;
+    }
+    last->run();
+  }
+}

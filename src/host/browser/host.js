@@ -1,0 +1,201 @@
+// The browser host's side in the page. Module.kiemuraPage is what the host
+// reaches from inside (page_library.js): the keys, the runs and questions
+// waiting, the canvas, and the reports it sends back. Module.kiemura is what
+// the page uses: it attaches the canvas, asks for runs, and listens.
+
+Module.kiemuraPage = (function () {
+  const PLAY = 1;
+  const KEY_DOWN = 1;
+  const KEY_UP = 2;
+  const FOCUS_LOST = 3;
+  const WIDTH = 640;
+  const FULL_SCREEN_KEY = 'F11';
+  // Keys whose browser default (scrolling, activating a button) would get
+  // in the game's way while the canvas has the keyboard.
+  const KEPT_KEYS = new Set([
+    'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space', 'Enter', 'NumpadEnter',
+    'Escape', 'Backspace', 'PageUp', 'PageDown', 'Home', 'End',
+  ]);
+
+  const keys = [];
+  const runs = [];
+  const questions = [];
+  const asked = [];
+  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [] };
+  let hidden = typeof document !== 'undefined' && document.hidden;
+  let taken = null;
+  let current = null;
+  let canvas = null;
+  let context = null;
+  let image = null;
+  let screen = null;
+
+  function emit(name, detail) {
+    for (const listener of listeners[name]) listener(detail);
+  }
+
+  function queueKey(kind, code) {
+    // Keys reach only a game played at the keyboard; a replay plays its own.
+    if (current && current.kind === PLAY) keys.push({ kind, code, time: performance.now() });
+  }
+
+  function loseFocus() {
+    queueKey(FOCUS_LOST, '');
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (screen) {
+      screen.requestFullscreen();
+    }
+  }
+
+  function onKey(event, kind) {
+    if (event.code === FULL_SCREEN_KEY) {
+      // The page keeps this key for itself, as the desktop window does.
+      event.preventDefault();
+      if (kind === KEY_DOWN && !event.repeat) toggleFullScreen();
+      return;
+    }
+    if (KEPT_KEYS.has(event.code)) event.preventDefault();
+    // The emulated keyboard repeats a held key by itself.
+    if (event.repeat) return;
+    queueKey(kind, event.code);
+  }
+
+  function attach(canvasElement, screenElement) {
+    canvas = canvasElement;
+    screen = screenElement || canvasElement;
+    context = canvas.getContext('2d', { alpha: false });
+    canvas.addEventListener('keydown', (event) => onKey(event, KEY_DOWN));
+    canvas.addEventListener('keyup', (event) => onKey(event, KEY_UP));
+    canvas.addEventListener('blur', loseFocus);
+    window.addEventListener('blur', loseFocus);
+    document.addEventListener('visibilitychange', () => {
+      hidden = document.hidden;
+      if (hidden) loseFocus();
+    });
+  }
+
+  function request(kind, script, name) {
+    return new Promise((resolve) => runs.push({ kind, script, name, resolve }));
+  }
+
+  function ask(withCanvas) {
+    return new Promise((resolve) => questions.push({ resolve, withCanvas }));
+  }
+
+  return {
+    attach,
+    request,
+    ask,
+    toggleFullScreen,
+    on(name, listener) {
+      listeners[name].push(listener);
+    },
+    current() {
+      return current;
+    },
+    pictureHeight() {
+      return canvas ? canvas.height : 0;
+    },
+
+    // What the host calls.
+    poll() {
+      return (keys.length ? 1 : 0) | (hidden ? 2 : 0) | (runs.length ? 4 : 0) | (questions.length ? 8 : 0);
+    },
+    takeKey() {
+      return keys.shift();
+    },
+    takeRun() {
+      taken = runs.shift() || null;
+      return taken;
+    },
+    takeQuestion() {
+      const question = questions.shift();
+      if (question) asked.push(question);
+      return !!question;
+    },
+    show(rgba, height) {
+      if (!context) return;
+      if (canvas.height !== height || !image) {
+        canvas.width = WIDTH;
+        canvas.height = height;
+        image = context.createImageData(WIDTH, height);
+      }
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+      emit('picture', height);
+    },
+    runStarted(kind) {
+      current = taken;
+      taken = null;
+      current.gameEnds = [];
+      keys.length = 0;
+      emit('run-started', current);
+    },
+    gameEnded(at, end, record) {
+      const gameEnd = { at, end, record };
+      current.gameEnds.push(gameEnd);
+      emit('game-ended', gameEnd);
+    },
+    answer(answer) {
+      const question = asked.shift();
+      if (question.withCanvas && context) {
+        answer.canvas = context.getImageData(0, 0, WIDTH, canvas.height).data;
+      }
+      question.resolve(answer);
+    },
+    runEnded(outcome, message, record) {
+      const run = current || taken;
+      current = null;
+      taken = null;
+      keys.length = 0;
+      const result = { kind: run.kind, outcome, message, record, gameEnds: run.gameEnds || [] };
+      run.resolve(result);
+      emit('run-ended', result);
+    },
+  };
+})();
+
+// What the page uses.
+Module.kiemura = (function (page) {
+  const PLAY = 1;
+  const REPLAY = 2;
+  const FAST = 3;
+  return {
+    // Takes the keyboard of the canvas and shows the game in it; `screen`
+    // is the element that goes full-screen (the canvas when not given).
+    attach: (canvas, screen) => page.attach(canvas, screen),
+    // A game at the keyboard, a replay at real pace: each promise resolves
+    // when that run ends, with how it ended and the game ends it saw.
+    play: () => page.request(PLAY, '', ''),
+    replay: (script, name) => page.request(REPLAY, script, name),
+    toggleFullScreen: () => page.toggleFullScreen(),
+    // The state between two steps: the replay so far, the record, the
+    // screen's text and colour indices (and the canvas's pixels if asked).
+    snapshot: (withCanvas) => page.ask(!!withCanvas),
+    // 'run-started', 'run-ended', 'game-ended', 'picture'.
+    on: (name, listener) => page.on(name, listener),
+    // The kind of run going on ('play', 'replay', 'fast'), or null.
+    running() {
+      const run = page.current();
+      return run ? ['', 'play', 'replay', 'fast'][run.kind] : null;
+    },
+
+    // For tests: a replay as fast as it goes, and what the page shows.
+    testHook: {
+      runFast: (script, name) => page.request(FAST, script, name || 'replay'),
+      snapshot: () => page.ask(true),
+      state() {
+        const run = page.current();
+        return {
+          running: run ? ['', 'play', 'replay', 'fast'][run.kind] : null,
+          pictureHeight: page.pictureHeight(),
+          gameEnds: run ? run.gameEnds.length : 0,
+        };
+      },
+    },
+  };
+})(Module.kiemuraPage);

@@ -1,0 +1,91 @@
+#include "host/browser/page.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+// The page's side, in page_library.js.
+extern "C" {
+int kiemura_page_poll();
+double kiemura_page_local_hundredths();
+int kiemura_page_take_key(char* code, int codeSize, double* time);
+int kiemura_page_take_run(char** script, char** name);
+int kiemura_page_take_question();
+void kiemura_page_show(const std::uint8_t* rgba, int height);
+void kiemura_page_run_started(int kind);
+void kiemura_page_game_ended(const char* at, const char* end, const char* record);
+void kiemura_page_answer(const char* at, const char* replay, const char* record, const char* text,
+                         const std::uint8_t* indices, int height);
+void kiemura_page_run_ended(const char* outcome, const char* message, const char* record);
+}
+
+namespace host::browser::page {
+
+namespace {
+
+// A string the page allocated with malloc.
+std::string takeString(char* text) {
+  const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+}  // namespace
+
+int poll() { return kiemura_page_poll(); }
+
+Nanoseconds now() { return std::llround(emscripten_get_now() * 1e6); }
+
+std::int64_t localHundredths() { return static_cast<std::int64_t>(kiemura_page_local_hundredths()); }
+
+void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+std::optional<KeyEvent> takeKey() {
+  // KeyboardEvent.code names are short ASCII words.
+  char code[64] = {};
+  double time = 0;
+  const int kind = kiemura_page_take_key(code, sizeof code, &time);
+  if (kind == 0) return std::nullopt;
+  KeyEvent event;
+  event.kind = kind == 1 ? KeyEvent::Kind::Down : kind == 2 ? KeyEvent::Kind::Up : KeyEvent::Kind::FocusLost;
+  event.code = code;
+  event.time = std::llround(time * 1e6);
+  return event;
+}
+
+std::optional<RunRequest> takeRun() {
+  char* script = nullptr;
+  char* name = nullptr;
+  const int kind = kiemura_page_take_run(&script, &name);
+  RunRequest request;
+  request.script = takeString(script);
+  request.name = takeString(name);
+  if (kind == 0) return std::nullopt;
+  request.kind = kind == 1 ? RunKind::Play : kind == 2 ? RunKind::Replay : RunKind::Fast;
+  return request;
+}
+
+bool takeQuestion() { return kiemura_page_take_question() != 0; }
+
+void show(std::span<const std::uint8_t> rgba, int height) { kiemura_page_show(rgba.data(), height); }
+
+void runStarted(RunKind kind) {
+  kiemura_page_run_started(kind == RunKind::Play ? 1 : kind == RunKind::Replay ? 2 : 3);
+}
+
+void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson) {
+  kiemura_page_game_ended(std::string(at).c_str(), std::string(end).c_str(), std::string(recordJson).c_str());
+}
+
+void answer(const Answer& a) {
+  kiemura_page_answer(a.at.c_str(), a.replay.c_str(), a.recordJson.c_str(), a.text.c_str(), a.indices.data(),
+                      a.height);
+}
+
+void runEnded(std::string_view outcome, std::string_view message, std::string_view recordJson) {
+  kiemura_page_run_ended(std::string(outcome).c_str(), std::string(message).c_str(),
+                         std::string(recordJson).c_str());
+}
+
+}  // namespace host::browser::page

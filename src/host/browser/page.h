@@ -1,0 +1,86 @@
+#pragma once
+// The page around the game, as the browser host reaches it: its clock, its
+// keys, the runs and questions it asks for, the canvas, and the reports it
+// gets back. The other side is the page's script (host.js); every call here
+// is one call into it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/virtual_clock.h"
+
+namespace host::browser::page {
+
+using platform::Nanoseconds;
+
+// What the page has waiting, as bits of poll().
+inline constexpr int keysWaiting = 1;
+inline constexpr int hidden = 2;
+inline constexpr int runWaiting = 4;
+inline constexpr int questionWaiting = 8;
+
+// The bits of what is waiting now.
+int poll();
+
+// The page's clock (performance.now()), in nanoseconds.
+Nanoseconds now();
+// The browser's local time of day, in hundredths since midnight.
+std::int64_t localHundredths();
+// Hands the page back to the browser for `milliseconds` (0: just once round).
+void sleep(int milliseconds);
+
+// A key event of the page, or the page losing the keyboard.
+struct KeyEvent {
+  enum class Kind { Down, Up, FocusLost };
+  Kind kind = Kind::Down;
+  std::string code;      // KeyboardEvent.code
+  Nanoseconds time = 0;  // when it arrived, on the page's clock
+};
+// The oldest key event waiting, if any.
+std::optional<KeyEvent> takeKey();
+
+// How a run is played.
+enum class RunKind {
+  Play,    // the player at the keyboard, at real pace
+  Replay,  // a replay script at real pace
+  Fast,    // a replay script as fast as it goes (tests)
+};
+struct RunRequest {
+  RunKind kind = RunKind::Play;
+  std::string script;  // the replay's text (Replay and Fast)
+  std::string name;    // its file name, for messages
+};
+// The oldest run asked for, if any.
+std::optional<RunRequest> takeRun();
+
+// Takes the oldest question waiting (for the state of the run between two
+// steps); says whether there was one.
+bool takeQuestion();
+
+// Draws RGBA pixels, 640 per row, into the canvas.
+void show(std::span<const std::uint8_t> rgba, int height);
+
+// Reports. Virtual times are milliseconds as the simulator writes them.
+void runStarted(RunKind kind);
+// A game ended at `at` ("esc", "trail" or "wall"); the record as it ended.
+void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson);
+// The answer to a question: the replay of the run so far, the record, the
+// screen's text and its colour indices (640 per row, `height` rows).
+struct Answer {
+  std::string at;
+  std::string replay;
+  std::string recordJson;
+  std::string text;
+  std::span<const std::uint8_t> indices;
+  int height = 0;
+};
+void answer(const Answer& answer);
+// The run ended: "ended" (the program ended or the replay's stop came),
+// "stopped" (another run was asked for) or "error" (its script was bad);
+// the summary line or the error, and the record at the end.
+void runEnded(std::string_view outcome, std::string_view message, std::string_view recordJson);
+
+}  // namespace host::browser::page

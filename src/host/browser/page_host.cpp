@@ -1,0 +1,77 @@
+#include "host/browser/page_host.h"
+
+namespace host::browser {
+
+namespace {
+
+// How often a hidden page looks whether it is shown again.
+constexpr int hiddenPoll = 100;
+
+}  // namespace
+
+PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
+    : kind_(kind), feed_(feed), pace_(page::now()), lastHandedBack_(page::now()) {}
+
+void PageHost::sync(platform::Machine& machine) {
+  if (stopped_) return;
+  const int waiting = page::poll();
+  if ((waiting & page::runWaiting) != 0) {
+    // Another run takes the page: this one is switched off, and its cycle
+    // ends after the step it is in.
+    stopped_ = true;
+    machine.endProgram();
+    return;
+  }
+  if ((waiting & page::questionWaiting) != 0) questionWaiting_ = true;
+  if ((waiting & page::keysWaiting) != 0) takeKeys(machine);
+  if (kind_ != page::RunKind::Fast && (waiting & page::hidden) != 0) standStillWhileHidden(machine);
+  keepPace(machine);
+}
+
+void PageHost::takeKeys(platform::Machine& machine) {
+  KeyStamps stamps(pace_, machine.now());
+  while (const auto event = page::takeKey()) {
+    // Keys reach only a game played at the keyboard.
+    if (feed_ == nullptr) continue;
+    const Nanoseconds at = stamps.stamp(event->time);
+    if (event->kind == page::KeyEvent::Kind::FocusLost) {
+      feed_->releaseHeld(at, machine.keyboard());
+    } else {
+      feed_->keyEvent(event->code, event->kind == page::KeyEvent::Kind::Down, at, machine.keyboard());
+    }
+  }
+}
+
+void PageHost::standStillWhileHidden(platform::Machine& machine) {
+  while ((page::poll() & (page::hidden | page::runWaiting)) == page::hidden) page::sleep(hiddenPoll);
+  pace_.rebase(machine.now(), page::now());
+  lastHandedBack_ = page::now();
+}
+
+void PageHost::keepPace(platform::Machine& machine) {
+  const Nanoseconds real = page::now();
+  if (kind_ == page::RunKind::Fast) {
+    if (real - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
+    return;
+  }
+  pace_.keepUp(machine.now(), real);
+  const int milliseconds = pace_.sleepFor(machine.now(), real);
+  if (milliseconds > 0) {
+    handBack(milliseconds, machine.screen());
+  } else if (real - lastHandedBack_ >= longestBusy) {
+    handBack(0, machine.screen());
+  }
+}
+
+void PageHost::handBack(int milliseconds, const platform::Screen& screen) {
+  if (page::now() - lastShown_ >= frameInterval) show(screen);
+  page::sleep(milliseconds);
+  lastHandedBack_ = page::now();
+}
+
+void PageHost::show(const platform::Screen& screen) {
+  lastShown_ = page::now();
+  if (picture_.update(screen)) page::show(picture_.rgba(), picture_.height());
+}
+
+}  // namespace host::browser

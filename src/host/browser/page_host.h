@@ -1,0 +1,59 @@
+#pragma once
+// The browser host's side of the machine: at every sync it takes the page's
+// keys (in a game played at the keyboard), keeps virtual time in step with
+// the page's clock (except in a fast run), shows the screen at most once a
+// display frame, and notes what the page asks for. A page that is hidden
+// stands the game still; when it comes back the game goes on from where it
+// stood instead of racing to catch up.
+
+#include "host/browser/canvas_picture.h"
+#include "host/browser/key_feed.h"
+#include "host/browser/pace.h"
+#include "host/browser/page.h"
+#include "platform/machine.h"
+
+namespace host::browser {
+
+// How often the picture is shown: the display's usual 60 frames a second.
+inline constexpr Nanoseconds frameInterval = 1'000'000'000 / 60;
+// How long the machine may keep the page busy without handing it back to
+// the browser (a fast run, or a machine that cannot keep up).
+inline constexpr Nanoseconds longestBusy = 50'000'000;
+
+class PageHost : public platform::HostLink {
+ public:
+  // A host for a run of this kind; `feed` takes the keys of a Play run
+  // (nullptr for the others) and must outlive the host.
+  PageHost(page::RunKind kind, KeyFeed* feed);
+
+  void sync(platform::Machine& machine) override;
+
+  // Shows the screen now if it changed since it was last shown.
+  void show(const platform::Screen& screen);
+
+  // Whether the page asked for another run: the machine was switched off.
+  bool stopped() const { return stopped_; }
+  // Whether the page has a question waiting (noticed at the last sync).
+  bool questionWaiting() const { return questionWaiting_; }
+  void questionAnswered() { questionWaiting_ = false; }
+
+  const CanvasPicture& picture() const { return picture_; }
+
+ private:
+  void takeKeys(platform::Machine& machine);
+  // Waits while the page is hidden, then picks up the page's clock again.
+  void standStillWhileHidden(platform::Machine& machine);
+  void keepPace(platform::Machine& machine);
+  void handBack(int milliseconds, const platform::Screen& screen);
+
+  page::RunKind kind_;
+  KeyFeed* feed_;
+  Pace pace_;
+  CanvasPicture picture_;
+  Nanoseconds lastShown_ = 0;
+  Nanoseconds lastHandedBack_ = 0;
+  bool stopped_ = false;
+  bool questionWaiting_ = false;
+};
+
+}  // namespace host::browser

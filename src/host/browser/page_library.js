@@ -1,0 +1,69 @@
+// The page's side of page.h: each function is one call the browser host
+// makes into the page. The state lives in Module.kiemuraPage (host.js).
+
+mergeInto(LibraryManager.library, {
+  $kiemuraCopyString: function (text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+  },
+
+  kiemura_page_poll: function () {
+    return Module.kiemuraPage.poll();
+  },
+
+  kiemura_page_local_hundredths: function () {
+    const now = new Date();
+    const seconds = (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds();
+    return seconds * 100 + Math.floor(now.getMilliseconds() / 10);
+  },
+
+  kiemura_page_take_key: function (code, codeSize, time) {
+    const event = Module.kiemuraPage.takeKey();
+    if (!event) return 0;
+    stringToUTF8(event.code, code, codeSize);
+    HEAPF64[time >> 3] = event.time;
+    return event.kind;
+  },
+
+  kiemura_page_take_run__deps: ['$kiemuraCopyString'],
+  kiemura_page_take_run: function (script, name) {
+    const request = Module.kiemuraPage.takeRun();
+    if (!request) return 0;
+    HEAPU32[script >> 2] = kiemuraCopyString(request.script || '');
+    HEAPU32[name >> 2] = kiemuraCopyString(request.name || '');
+    return request.kind;
+  },
+
+  kiemura_page_take_question: function () {
+    return Module.kiemuraPage.takeQuestion() ? 1 : 0;
+  },
+
+  kiemura_page_show: function (rgba, height) {
+    Module.kiemuraPage.show(HEAPU8.subarray(rgba, rgba + 640 * height * 4), height);
+  },
+
+  kiemura_page_run_started: function (kind) {
+    Module.kiemuraPage.runStarted(kind);
+  },
+
+  kiemura_page_game_ended: function (at, end, record) {
+    Module.kiemuraPage.gameEnded(UTF8ToString(at), UTF8ToString(end), UTF8ToString(record));
+  },
+
+  kiemura_page_answer: function (at, replay, record, text, indices, height) {
+    Module.kiemuraPage.answer({
+      at: UTF8ToString(at),
+      replay: UTF8ToString(replay),
+      record: UTF8ToString(record),
+      text: UTF8ToString(text),
+      indices: HEAPU8.slice(indices, indices + 640 * height),
+      height: height,
+    });
+  },
+
+  kiemura_page_run_ended: function (outcome, message, record) {
+    Module.kiemuraPage.runEnded(UTF8ToString(outcome), UTF8ToString(message), UTF8ToString(record));
+  },
+});

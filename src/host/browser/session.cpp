@@ -1,0 +1,95 @@
+#include "host/browser/session.h"
+
+#include <limits>
+
+#include "host/headless/milliseconds.h"
+#include "host/headless/record_json.h"
+#include "host/headless/text_dump.h"
+
+namespace host::browser {
+
+namespace {
+
+// The script of a run: the replay as the page gave it, or for a game at the
+// keyboard one that starts at the browser's time of day and never stops.
+headless::Script scriptFor(const page::RunRequest& request) {
+  if (request.kind != page::RunKind::Play) return headless::parseScript(request.script, request.name);
+  headless::Script script;
+  script.clock = page::localHundredths();
+  script.stop = std::numeric_limits<platform::Nanoseconds>::max();
+  return script;
+}
+
+const char* endName(game::GameEnd end) {
+  switch (end) {
+    case game::GameEnd::Esc: return "esc";
+    case game::GameEnd::Trail: return "trail";
+    case game::GameEnd::Wall: return "wall";
+    case game::GameEnd::None: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+Session::Session(const page::RunRequest& request)
+    : kind_(request.kind),
+      script_(scriptFor(request)),
+      feed_(kind_ == page::RunKind::Play ? std::optional<KeyFeed>(std::in_place, *script_.clock) : std::nullopt),
+      host_(kind_, feed_ ? &*feed_ : nullptr),
+      run_(script_) {
+  run_.machine().attachHost(&host_);
+  run_.addObserver(*this);
+}
+
+Session::~Session() { run_.machine().attachHost(nullptr); }
+
+void Session::run() {
+  page::runStarted(kind_);
+  const headless::RunResult result = run_.run();
+  host_.show(run_.machine().screen());
+  const std::string record = headless::recordJsonText(run_.record());
+  if (host_.stopped()) {
+    page::runEnded("stopped", "", record);
+  } else {
+    page::runEnded("ended", headless::summaryLine(result), record);
+  }
+}
+
+void Session::observe(const game::Step& step, const game::Record& record, const platform::Machine& machine) {
+  if (step.end != game::GameEnd::None) {
+    page::gameEnded(headless::formatMilliseconds(machine.now()), endName(step.end),
+                    headless::recordJsonText(record));
+  }
+  // Game end takes no time of its own: the state right after it cannot be
+  // told apart from the state before it by a stop time, so a question
+  // waits for the next step.
+  if (host_.questionWaiting() && step.ran != game::Routine::HELL) {
+    answerQuestion();
+    host_.questionAnswered();
+  }
+}
+
+headless::Script Session::replaySoFar() const {
+  const platform::Nanoseconds now = run_.machine().now();
+  if (feed_) return feed_->replay(now);
+  headless::Script script = script_;
+  script.stop = now;
+  return script;
+}
+
+void Session::answerQuestion() {
+  if (!page::takeQuestion()) return;
+  const platform::Machine& machine = run_.machine();
+  host_.show(machine.screen());
+  page::Answer answer;
+  answer.at = headless::formatMilliseconds(machine.now());
+  answer.replay = headless::formatScript(replaySoFar());
+  answer.recordJson = headless::recordJsonText(run_.record());
+  answer.text = headless::textDump(machine.screen());
+  answer.indices = host_.picture().indices();
+  answer.height = host_.picture().height();
+  page::answer(answer);
+}
+
+}  // namespace host::browser

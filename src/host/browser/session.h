@@ -1,0 +1,49 @@
+#pragma once
+// One run of the game in the page: a game played at the keyboard, or a
+// replay script played at real pace or as fast as it goes. Every run is the
+// simulator's own run of a script (a game at the keyboard is a script that
+// starts at the browser's time of day and gets its keys as they come), with
+// the browser host attached, so that a replay plays in the page exactly as
+// in the simulator. The session reports every game end to the page and
+// answers its questions between two steps of the cycle.
+
+#include <memory>
+#include <optional>
+
+#include "host/browser/key_feed.h"
+#include "host/browser/page.h"
+#include "host/browser/page_host.h"
+#include "host/headless/headless_run.h"
+#include "host/headless/script.h"
+
+namespace host::browser {
+
+class Session : private headless::StepObserver {
+ public:
+  // A run as the page asked for it; throws headless::ScriptError when its
+  // replay script cannot be read.
+  explicit Session(const page::RunRequest& request);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs until the program ends, the replay's stop comes or the page asks
+  // for another run, then reports how it ended.
+  void run();
+
+  // Answers the page's oldest question with the state as it stands.
+  void answerQuestion();
+
+ private:
+  void observe(const game::Step& step, const game::Record& record, const platform::Machine& machine) override;
+  // What was played so far, as a script that stops now.
+  headless::Script replaySoFar() const;
+
+  page::RunKind kind_;
+  headless::Script script_;
+  std::optional<KeyFeed> feed_;
+  PageHost host_;
+  headless::HeadlessRun run_;
+};
+
+}  // namespace host::browser

@@ -1,0 +1,16 @@
+# Settings of the browser build (emscripten) that every part of it needs;
+# `make web` brings this file in through CMAKE_PROJECT_INCLUDE.
+
+# This libc++ lacks a few parts of C++20 that the program uses (the game
+# prints its numbers through floating-point to_chars): every file gets the
+# stand-ins.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/library_gaps.h")
+# A replay that cannot be read is reported by an exception.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Debian's JSON headers, without the rest of /usr/include (whose C library
+# headers are not the browser's).
+set(nlohmann_json_DIR "${CMAKE_CURRENT_LIST_DIR}/cmake/nlohmann_json" CACHE PATH "" FORCE)
+# Only the simulator uses CLI11, and the browser build does not build it.
+set(CLI11_DIR "/usr/share/cmake/CLI11" CACHE PATH "")

@@ -1,0 +1,83 @@
+// The page around the game: its buttons, the replay file to watch, the
+// replay to save, and the line that says what is going on.
+
+(function () {
+  const canvas = document.getElementById('game');
+  const status = document.getElementById('status');
+  const replayFile = document.getElementById('replay-file');
+  let game = null;
+  let idle = false;
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  function play() {
+    idle = false;
+    canvas.focus();
+    game.play().then((result) => {
+      if (result.outcome === 'ended') {
+        idle = true;
+        say('The game has ended. Enter or New game starts it again.');
+      }
+    });
+  }
+
+  function watch(script, name) {
+    idle = false;
+    canvas.focus();
+    say('Watching ' + name + '…');
+    game.replay(script, name).then((result) => {
+      if (result.outcome === 'stopped') return;
+      idle = true;
+      say(result.outcome === 'error' ? 'Cannot play ' + result.message : 'The replay has ended: ' + result.message +
+        '. Enter or New game starts a game.');
+    });
+  }
+
+  function saveReplay() {
+    game.snapshot(false).then((answer) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([answer.replay], { type: 'text/plain' }));
+      link.download = 'kiemura-replay.txt';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+      canvas.focus();
+    });
+  }
+
+  const ready = createKiemura().then((module) => {
+    game = module.kiemura;
+    game.attach(canvas, document.getElementById('screen'));
+    game.on('run-started', (run) => {
+      if (game.running() === 'play') say('Playing.');
+    });
+    document.getElementById('fullscreen').addEventListener('click', () => {
+      game.toggleFullScreen();
+      canvas.focus();
+    });
+    document.getElementById('new-game').addEventListener('click', play);
+    document.getElementById('save-replay').addEventListener('click', saveReplay);
+    replayFile.addEventListener('change', () => {
+      const file = replayFile.files[0];
+      replayFile.value = '';
+      if (file) file.text().then((text) => watch(text, file.name));
+    });
+    canvas.addEventListener('keydown', (event) => {
+      if (idle && (event.code === 'Enter' || event.code === 'NumpadEnter') && !event.repeat) play();
+    });
+    canvas.addEventListener('mousedown', () => canvas.focus());
+    play();
+    return game;
+  });
+
+  // The browser host's test hook, for the end-to-end tests.
+  window.kiemuraTest = {
+    ready: ready.then(() => true),
+    runFast: (script, name) => ready.then((g) => g.testHook.runFast(script, name)),
+    snapshot: () => ready.then((g) => g.testHook.snapshot()),
+    state: () => (game ? game.testHook.state() : null),
+  };
+})();
