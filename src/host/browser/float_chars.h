@@ -169,15 +169,16 @@ inline std::to_chars_result scientificChars(char* first, char* last, float value
 }
 
 // As std::from_chars(first, last, value) for a double in the general format:
-// no leading blanks, plus sign or hexadecimal prefix.
+// no leading blanks or plus sign, and "0x1" is the number 0 followed by x1.
 inline std::from_chars_result doubleFromChars(const char* first, const char* last, double& value) {
-  const std::string text(first, last);
+  std::string text(first, last);
   const std::size_t unsignedAt = !text.empty() && text[0] == '-' ? 1 : 0;
   const bool startsWell = text.size() > unsignedAt && text[unsignedAt] != '+' &&
                           text[unsignedAt] != '-' && std::isspace(static_cast<unsigned char>(text[unsignedAt])) == 0;
+  if (!startsWell) return {first, std::errc::invalid_argument};
   const bool hexadecimal = text.size() > unsignedAt + 1 && text[unsignedAt] == '0' &&
                            (text[unsignedAt + 1] == 'x' || text[unsignedAt + 1] == 'X');
-  if (!startsWell || hexadecimal) return {first, std::errc::invalid_argument};
+  if (hexadecimal) text.resize(unsignedAt + 1);
   char* end = nullptr;
   const double parsed = std::strtod(text.c_str(), &end);
   const auto used = end - text.c_str();

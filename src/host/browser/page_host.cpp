@@ -13,7 +13,8 @@ PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
     : kind_(kind), feed_(feed), pace_(page::now()), lastHandedBack_(page::now()) {}
 
 void PageHost::sync(platform::Machine& machine) {
-  if (stopped_) return;
+  if (stopped_ || machine.now() - lastLook_ < lookInterval) return;
+  lastLook_ = machine.now();
   const int waiting = page::poll();
   if ((waiting & page::runWaiting) != 0) {
     // Another run takes the page: this one is switched off, and its cycle

@@ -16,6 +16,9 @@ namespace host::browser {
 
 // How often the picture is shown: the display's usual 60 frames a second.
 inline constexpr Nanoseconds frameInterval = 1'000'000'000 / 60;
+// How much virtual time passes between two looks at the page: the settings
+// loop reads the keyboard port thousands of times a second.
+inline constexpr Nanoseconds lookInterval = 1'000'000;
 // How long the machine may keep the page busy without handing it back to
 // the browser (a fast run, or a machine that cannot keep up).
 inline constexpr Nanoseconds longestBusy = 50'000'000;
@@ -50,6 +53,7 @@ class PageHost : public platform::HostLink {
   KeyFeed* feed_;
   Pace pace_;
   CanvasPicture picture_;
+  Nanoseconds lastLook_ = 0;
   Nanoseconds lastShown_ = 0;
   Nanoseconds lastHandedBack_ = 0;
   bool stopped_ = false;

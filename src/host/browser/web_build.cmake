@@ -5,8 +5,10 @@
 # prints its numbers through floating-point to_chars): every file gets the
 # stand-ins.
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/library_gaps.h")
-# A replay that cannot be read is reported by an exception.
-add_compile_options(-fexceptions)
+# A replay that cannot be read is reported by an exception: the browser
+# host catches it (its CMakeLists compiles the script reader and the host
+# with exceptions on); the game's own code runs without them, which is
+# several times faster here.
 add_link_options(-fexceptions)
 
 # Debian's JSON headers, without the rest of /usr/include (whose C library
