@@ -25,6 +25,17 @@ struct Decimal {
 // digits after the 8th).
 Decimal reduceToSevenDigits(float magnitude) {
   if (magnitude == 0.0f) return {"0", 0};
+  // A whole number of at most 7 digits is its own reduction; the game prints
+  // little else (lengths, times, scores), two of them in every tick.
+  if (magnitude < 1e7f && magnitude == std::floor(magnitude)) {
+    auto kept = static_cast<std::uint32_t>(magnitude);
+    int exponent = 0;
+    while (kept % 10 == 0) {
+      kept /= 10;
+      ++exponent;
+    }
+    return {std::to_string(kept), exponent};
+  }
   // A float's exact decimal expansion has at most 112 significant digits, so
   // this many digits after the point reproduce it without any rounding.
   constexpr int exactPrecision = 120;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,14 +106,30 @@ Rectangle toRectangle(float x1, float y1, float x2, float y2) {
   return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
 }
 
+// Every glyph row as its eight pixels, 0xFF where the glyph has ink, in the
+// order they lie in memory: a row is painted as one 8-byte word, the colour
+// masked in, with no test per pixel (the status lines repaint some seventy
+// cells in every tick).
+constexpr auto glyphRowMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, glyphWidth> row{};
+    for (int b = 0; b < glyphWidth; ++b) row[b] = (bits & (0x80 >> b)) != 0 ? 0xFF : 0;
+    masks[bits] = std::bit_cast<std::uint64_t>(row);
+  }
+  return masks;
+}();
+
 // Draws one glyph into the 8 x 16 cell whose top left pixel is (left, top):
 // the glyph's pixels in `colour`, every other pixel of the cell 0.
 void paintGlyph(std::span<std::uint8_t> picture, int left, int top, std::uint8_t character,
                 std::uint8_t colour) {
+  static_assert(glyphWidth == sizeof(std::uint64_t));
   const Glyph& rows = glyph(character);
+  const std::uint64_t ink = 0x0101010101010101ULL * colour;
   for (int r = 0; r < glyphHeight; ++r) {
-    std::uint8_t* line = &picture[at(left, top + r)];
-    for (int b = 0; b < glyphWidth; ++b) line[b] = (rows[r] & (0x80 >> b)) != 0 ? colour : 0;
+    const std::uint64_t line = glyphRowMasks[rows[r]] & ink;
+    std::memcpy(&picture[at(left, top + r)], &line, sizeof line);
   }
 }
 
@@ -136,8 +154,14 @@ void Screen::setTextMode() {
 
 int Screen::drawLine(float x1, float y1, float x2, float y2, int colour) {
   if (mode_ != ScreenMode::Graphics) return 0;
-  return bresenham(pixels_, roundToInteger(x1), roundToInteger(y1), roundToInteger(x2),
-                   roundToInteger(y2), paletteIndex(colour));
+  const int ax = roundToInteger(x1);
+  const int ay = roundToInteger(y1);
+  const int bx = roundToInteger(x2);
+  const int by = roundToInteger(y2);
+  // A vertical line (the wipe draws 642 in every game) is one column.
+  const std::uint8_t c = paletteIndex(colour);
+  if (ax == bx) return fillColumn(pixels_, ax, std::min(ay, by), std::max(ay, by), c);
+  return bresenham(pixels_, ax, ay, bx, by, c);
 }
 
 int Screen::drawBox(float x1, float y1, float x2, float y2, int colour) {

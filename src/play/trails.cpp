@@ -1,5 +1,7 @@
 #include "play/trails.h"
 
+#include <algorithm>
+
 #include "platform/numbers.h"
 
 namespace play {
@@ -50,11 +52,13 @@ void switchStripeColour(game::Record& r) {
 }
 
 void shiftHistory(game::Record& r, Worm worm) {
-  for (r.T = static_cast<float>(lengthEntry(worm.length)); r.T >= 0; r.T = r.T - 1) {
-    const int k = platform::roundToInteger(r.T);
-    worm.X[k + 1] = worm.X[k];
-    worm.Y[k + 1] = worm.Y[k];
-  }
+  // The loop from the length down to 0 over whole entries, done as one block
+  // copy each: entry k + 1 takes entry k, the highest first, and the
+  // counter ends where the loop leaves it.
+  const int last = lengthEntry(worm.length);
+  std::copy_backward(worm.X.begin(), worm.X.begin() + last + 1, worm.X.begin() + last + 2);
+  std::copy_backward(worm.Y.begin(), worm.Y.begin() + last + 1, worm.Y.begin() + last + 2);
+  r.T = -1;
 }
 
 void OHI(game::Record& r, platform::Machine& pc) {
