@@ -1,0 +1,22 @@
+// kiemura: the game in a window on the desktop.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "host/desktop/desktop_game.h"
+
+int main(int argc, char** argv) {
+  host::desktop::GameOptions options;
+  bool window = false;
+  CLI::App app{"Kiemura, a worm game for one or two players, on an emulated PC.", "kiemura"};
+  app.set_version_flag("--version", "kiemura " KIEMURA_VERSION);
+  app.add_flag("--window", window, "start in a window instead of full-screen (F11 toggles)");
+  app.add_option("--scale", options.window.scale, "initial window size: N x 640 by N x 480 pixels")
+      ->check(CLI::Range(1, 16));
+  app.add_flag("--pace-report", options.paceReport,
+               "print how late ticks started, how fast keys reached the screen and how long frames took, at exit");
+  CLI11_PARSE(app, argc, argv);
+  options.window.fullScreen = !window;
+  return host::desktop::playGame(options, std::cerr);
+}

@@ -1,0 +1,161 @@
+#include "host/desktop/desktop_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "host/desktop/pace_report.h"
+#include "host/desktop/real_clock.h"
+#include "host/desktop/stop_signals.h"
+#include "host/desktop/window.h"
+#include "host/key_table.h"
+
+namespace host::desktop {
+namespace {
+
+// Sleeps longer than this wait for events, in whole milliseconds, and leave
+// the last stretch before their instant to a precise sleep.
+constexpr Nanoseconds eventWaitAfter = 5'000'000;
+constexpr Nanoseconds eventWaitMargin = 1'000'000;
+// A frame due less than this before the machine is handled with it.
+constexpr Nanoseconds frameMergeWindow = 4'000'000;
+
+}  // namespace
+
+DesktopHost::DesktopHost(Window& window, Nanoseconds origin, PaceReport* report)
+    : window_(window),
+      pacer_(origin),
+      frames_(FrameSchedule::intervalFor(window.refreshRate()), origin),
+      report_(report),
+      lastPoll_(origin - pollInterval) {}
+
+bool DesktopHost::quitRequested() const { return quit_ || stopSignalled(); }
+
+void DesktopHost::sync(platform::Machine& machine) {
+  // One reading of the clock serves the whole sync unless it sleeps: the
+  // settings loop syncs thousands of times a second.
+  const Nanoseconds now = monotonicNow();
+  if (now - lastPoll_ >= pollInterval) takeEvents(machine);
+  if (frames_.due(now)) showFrame(machine);
+  switch (pacer_.pace(machine.now(), now, lead(machine))) {
+    case Pace::Run: break;
+    case Pace::Wait: waitUntilDue(machine); break;
+    case Pace::CatchUp: catchUp(machine, pacer_.virtualAt(now)); break;
+  }
+  // The machine reads the port right after this, at its present virtual
+  // time: a later event must come after that read.
+  earliestStamp_ = std::max(earliestStamp_, machine.now() + 1);
+  if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
+}
+
+Nanoseconds DesktopHost::lead(const platform::Machine& machine) {
+  if (machine.busyWaitPasses() != busyWaitPasses_) {
+    busyWaitPasses_ = machine.busyWaitPasses();
+    lastBusyWait_ = machine.now();
+  }
+  return machine.now() - lastBusyWait_ < pacedSpan ? pacedLead : pollingLead;
+}
+
+void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) {
+  earliestStamp_ = std::max(earliestStamp_, event.at);
+  if (event.pressed) {
+    if (std::ranges::find(held_, event.key) == held_.end()) held_.push_back(event.key);
+    machine.keyboard().press(event.key, event.at);
+  } else {
+    std::erase(held_, event.key);
+    machine.keyboard().release(event.key, event.at);
+  }
+}
+
+void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) { machine.clock().skipTo(to); }
+
+void DesktopHost::takeEvents(platform::Machine& machine) {
+  const Nanoseconds arrival = monotonicNow();
+  lastPoll_ = arrival;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handleEvent(machine, event, arrival);
+}
+
+void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival) {
+  switch (event.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_KEYDOWN:
+      // The machine repeats held keys itself; the desktop's repeats are not
+      // passed on.
+      if (event.key.repeat == 0) handleKey(machine, event.key.keysym.scancode, true, arrival);
+      break;
+    case SDL_KEYUP: handleKey(machine, event.key.keysym.scancode, false, arrival); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: releaseHeldKeys(machine, arrival); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          frames_ = FrameSchedule(FrameSchedule::intervalFor(window_.refreshRate()), arrival);
+          window_.invalidate();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: window_.invalidate(); break;
+        default: break;
+      }
+      break;
+    default: break;
+  }
+}
+
+void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival) {
+  // F11 belongs to the desktop: it toggles full-screen and never reaches the
+  // game.
+  if (scancode == SDL_SCANCODE_F11) {
+    if (pressed) window_.toggleFullScreen();
+    return;
+  }
+  const std::optional<platform::Key> key = keyForUsage(scancode);
+  if (!key) return;
+  // A release of a key pressed before the window had the keyboard is not
+  // the game's business.
+  if (!pressed && std::ranges::find(held_, *key) == held_.end()) return;
+  deliverKey(machine, {*key, pressed, pacer_.stampFor(arrival, earliestStamp_)});
+  if (pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
+}
+
+void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival) {
+  // The window lost the keyboard: no key it will not hear go up stays down.
+  const std::vector<platform::Key> held = held_;
+  for (const platform::Key& key : held) deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp_)});
+}
+
+void DesktopHost::waitUntilDue(platform::Machine& machine) {
+  const Nanoseconds due = pacer_.realAt(machine.now());
+  while (!quitRequested()) {
+    const Nanoseconds now = monotonicNow();
+    if (now >= due) return;
+    // A frame falling due shortly before the machine does waits for it:
+    // one wake-up serves both.
+    const Nanoseconds until = frames_.next() < due - frameMergeWindow ? frames_.next() : due;
+    if (waitForEvents(until) || monotonicNow() - lastPoll_ >= pollInterval) takeEvents(machine);
+    if (frames_.due(monotonicNow())) showFrame(machine);
+  }
+}
+
+bool DesktopHost::waitForEvents(Nanoseconds until) {
+  // A long sleep (a tick's wait) wakes at once for a key, so that the key
+  // is stamped with its arrival; a short one just sleeps.
+  const Nanoseconds left = until - monotonicNow();
+  if (left > eventWaitAfter) {
+    const int milliseconds = static_cast<int>((left - eventWaitMargin) / 1'000'000);
+    if (SDL_WaitEventTimeout(nullptr, milliseconds) != 0) return true;
+  }
+  sleepUntil(until);
+  return false;
+}
+
+void DesktopHost::showFrame(platform::Machine& machine) {
+  const Nanoseconds start = monotonicNow();
+  const bool presented = window_.show(machine.screen());
+  const Nanoseconds end = monotonicNow();
+  frames_.advance(end);
+  if (presented && report_ != nullptr) report_->framePresented(end, end - start);
+}
+
+}  // namespace host::desktop

@@ -1,0 +1,115 @@
+#include "host/desktop/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "host/desktop/renderer_presenter.h"
+#include "host/desktop/surface_presenter.h"
+
+namespace host::desktop {
+namespace {
+
+constexpr int pictureWidth = platform::Screen::width;
+constexpr int pictureHeight = platform::Screen::height;
+
+// The largest whole multiple of 640 x 480 that leaves a margin of the
+// desktop's usable area free, at least 1.
+int comfortableScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int byWidth = usable.w * 9 / 10 / pictureWidth;
+  const int byHeight = usable.h * 9 / 10 / pictureHeight;
+  return std::max(1, std::min(byWidth, byHeight));
+}
+
+std::string sdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// Events the game has no use for: they would only wake the host.
+void ignoreUnusedEvents() {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  SDL_StopTextInput();
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  // The host handles SIGINT and SIGTERM itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = sdlFailure("cannot open a window");
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window);
+  const int scale = options.scale > 0 ? options.scale : comfortableScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                scale * pictureWidth, scale * pictureHeight, flags);
+  if (w->window_ == nullptr) {
+    error = sdlFailure("cannot open a window");
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
+  if (!w->choosePresenter()) {
+    error = sdlFailure("cannot draw in the window");
+    return nullptr;
+  }
+  SDL_ShowCursor(options.fullScreen ? SDL_DISABLE : SDL_ENABLE);
+  ignoreUnusedEvents();
+  return w;
+}
+
+bool Window::choosePresenter() {
+  SDL_Renderer* renderer = createRenderer(window_);
+  if (renderer != nullptr && !drawsOnCpu(renderer)) {
+    presenter_ = RendererPresenter::over(renderer);
+    presenterName_ = "gpu";
+    return presenter_ != nullptr;
+  }
+  // Drawing on the CPU anyway: the window's own surface, row by row, costs
+  // far less than a software rasterizer redrawing the whole window.
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+  presenter_ = SurfacePresenter::over(window_);
+  presenterName_ = "surface";
+  if (presenter_ != nullptr) return true;
+  renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) return false;
+  presenter_ = RendererPresenter::over(renderer);
+  presenterName_ = "software renderer";
+  return presenter_ != nullptr;
+}
+
+Window::~Window() {
+  presenter_.reset();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void Window::toggleFullScreen() {
+  const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(fullScreen ? SDL_ENABLE : SDL_DISABLE);
+  invalidate();
+}
+
+bool Window::show(const platform::Screen& screen) {
+  const RowRange changed = picture_.update(screen);
+  if (changed.empty() && !invalid_) return false;
+  presenter_->present(picture_, changed, invalid_);
+  invalid_ = false;
+  return true;
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+}  // namespace host::desktop

@@ -1,0 +1,62 @@
+#pragma once
+// The game's window: the emulated screen scaled into it as one 4:3 picture,
+// letterboxed, nearest-neighbour so that pixels stay crisp. It starts
+// full-screen on the desktop (no video-mode change) unless asked for a
+// window; F11 toggles between the two.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/desktop/picture.h"
+#include "host/desktop/presenter.h"
+#include "platform/screen.h"
+
+struct SDL_Window;
+
+namespace host::desktop {
+
+struct WindowOptions {
+  bool fullScreen = true;
+  // The window's size as a multiple of 640 x 480; 0 picks the largest that
+  // fits the desktop comfortably.
+  int scale = 0;
+};
+
+class Window {
+ public:
+  // Starts the video system and opens the window; nullptr and a one-line
+  // reason in `error` when there is no display to open it on.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Full-screen to window or back.
+  void toggleFullScreen();
+  // The window must be drawn again even if the screen has not changed
+  // (exposed, resized).
+  void invalidate() { invalid_ = true; }
+
+  // Shows the screen as it stands if it changed since the last frame (or
+  // the window needs drawing); says whether a frame was presented.
+  bool show(const platform::Screen& screen);
+
+  // The display's refresh rate in hertz, 0 when it does not say.
+  int refreshRate() const;
+  // How frames reach the display: "gpu", "surface" or "software renderer".
+  std::string_view presenterName() const { return presenterName_; }
+
+ private:
+  Window() = default;
+  // Picks how frames reach the display; false when no way works.
+  bool choosePresenter();
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+  std::string_view presenterName_;
+  Picture picture_;
+  bool invalid_ = true;
+};
+
+}  // namespace host::desktop
