@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real game in a real window: kiemura under a virtual X server, played
+# with real key events, its window photographed and checked against the
+# emulated screen. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is
+# missing.
+#
+# Usage: desktop_e2e.sh KIEMURA KIEMURA_SIM
+set -euo pipefail
+
+game=$1
+sim=$2
+here=$(cd "$(dirname "$0")" && pwd)
+check() { python3 "$here/e2e_screen.py" "$@"; }
+
+for tool in Xvfb xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+step() { echo "-- $*"; }
+
+# A display of its own: Xvfb picks a free number and tells it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# What the emulated screen shows on the first visit of the settings screen,
+# from the simulator; after a game, only the results differ from it.
+printf 'stop 500\n' >"$work/settings.script"
+"$sim" "$work/settings.script" --screen "$work/settings.ppm" >/dev/null
+
+shot() { import -window "$window" -depth 8 "ppm:$work/$1.ppm"; }
+# Holds a key long enough for a tick of the game to sample it.
+hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
+
+step "kiemura opens its window"
+"$game" --window --scale 1 >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+[ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
+# There is no window manager: the window gets the keyboard from us.
+xdotool windowfocus --sync "$window"
+sleep 2
+
+step "the settings screen with its texts"
+shot settings-first
+check text "$work/settings-first.ppm" "$work/settings.ppm"
+
+step "Enter starts a game: the arena with a moving worm"
+# The worm circles while the keypad's 4 is held, clear of the walls: it is
+# pressed as soon as Enter is let go.
+xdotool keydown Return sleep 0.2 keyup Return keydown KP_Left
+sleep 1
+shot arena-1
+sleep 1
+shot arena-2
+xdotool keyup KP_Left
+check arena "$work/arena-1.ppm"
+check arena "$work/arena-2.ppm"
+check moved "$work/arena-1.ppm" "$work/arena-2.ppm"
+
+step "Esc ends the game: the settings screen again, with the results"
+hold Escape 0.3
+sleep 5  # the wipe takes about two seconds, more on a loaded machine
+shot settings-after
+check text "$work/settings-after.ppm" "$work/settings.ppm" 6 25
+check differs "$work/settings-after.ppm" "$work/settings-first.ppm" 1 5
+
+step "Esc on the settings screen ends the program with status 0"
+hold Escape 0.3
+status=0
+for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/game.log"; exit 1; }
+echo "passed"

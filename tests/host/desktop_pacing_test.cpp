@@ -1,0 +1,108 @@
+// The desktop host's pacing arithmetic: when to run, sleep or jump ahead,
+// how key events are stamped, when frames fall due, and the benchmark's
+// spreads.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/desktop/frame_schedule.h"
+#include "host/desktop/pace_report.h"
+#include "host/desktop/pacer.h"
+
+namespace {
+
+using host::desktop::FrameSchedule;
+using host::desktop::Nanoseconds;
+using host::desktop::Pace;
+using host::desktop::Pacer;
+
+constexpr Nanoseconds ms = 1'000'000;
+constexpr Nanoseconds origin = 5'000 * ms;  // the monotonic clock when the PC was switched on
+
+struct PaceCase {
+  const char* what;
+  Nanoseconds ahead;  // virtual time minus the virtual time of the real instant
+  Nanoseconds lead;
+  Pace expected;
+};
+
+class PacerCase : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(PacerCase, DecidesFromHowFarVirtualTimeIsAhead) {
+  const PaceCase& c = GetParam();
+  const Pacer pacer(origin);
+  const Nanoseconds real = origin + 20'000 * ms;  // 20 s after switching on
+  EXPECT_EQ(pacer.pace(20'000 * ms + c.ahead, real, c.lead), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacer, PacerCase,
+    testing::Values(PaceCase{"in step", 0, host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"ahead by the lead", host::desktop::pacedLead, host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"ahead by more than the lead", host::desktop::pacedLead + 1, host::desktop::pacedLead,
+                             Pace::Wait},
+                    PaceCase{"a tick's wait ahead", 20 * ms, host::desktop::pacedLead, Pace::Wait},
+                    PaceCase{"polling, 3 ms ahead", 3 * ms, host::desktop::pollingLead, Pace::Run},
+                    PaceCase{"polling, 5 ms ahead", 5 * ms, host::desktop::pollingLead, Pace::Wait},
+                    PaceCase{"behind, catching up by running", -50 * ms, host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"behind by the limit", -host::desktop::catchUpAfter, host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"too far behind", -host::desktop::catchUpAfter - 1, host::desktop::pacedLead,
+                             Pace::CatchUp},
+                    PaceCase{"suspended for an hour", -3'600'000 * ms, host::desktop::pollingLead, Pace::CatchUp}));
+
+TEST(Pacer, VirtualTimeAndRealInstantsMatchBothWays) {
+  const Pacer pacer(origin);
+  EXPECT_EQ(pacer.virtualAt(origin), 0);
+  EXPECT_EQ(pacer.virtualAt(origin + 1234), 1234);
+  EXPECT_EQ(pacer.realAt(1234), origin + 1234);
+}
+
+TEST(Pacer, KeyEventsAreStampedWithTheirArrivalButNeverBeforeAReadTheMachineMade) {
+  const Pacer pacer(origin);
+  // Arrived during a tick's wait, after the tick's read: its own time.
+  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 25 * ms), 30 * ms);
+  // Arrived while the machine ran ahead, past reads that did not see it.
+  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 31 * ms), 31 * ms);
+  // Arrived while the machine lags behind: in its future.
+  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 10 * ms), 30 * ms);
+}
+
+TEST(FrameSchedule, IntervalFollowsTheRefreshRate) {
+  EXPECT_EQ(FrameSchedule::intervalFor(60), 16'666'666);
+  EXPECT_EQ(FrameSchedule::intervalFor(144), 6'944'444);
+  // A display that does not say is taken as 60 Hz.
+  EXPECT_EQ(FrameSchedule::intervalFor(0), FrameSchedule::intervalFor(60));
+}
+
+TEST(FrameSchedule, FramesStayOnTheirGridUnlessAWholeIntervalIsMissed) {
+  FrameSchedule frames(10 * ms, 100 * ms);
+  EXPECT_FALSE(frames.due(99 * ms));
+  EXPECT_TRUE(frames.due(100 * ms));
+  frames.advance(103 * ms);  // handled late: the next one stays on the grid
+  EXPECT_EQ(frames.next(), 110 * ms);
+  frames.advance(110 * ms);
+  EXPECT_EQ(frames.next(), 120 * ms);
+  frames.advance(135 * ms);  // more than an interval late: a new grid
+  EXPECT_EQ(frames.next(), 145 * ms);
+}
+
+TEST(Spread, MedianPercentileAndMaximumOfUnsortedSamples) {
+  std::vector<Nanoseconds> samples;
+  for (Nanoseconds v = 200; v >= 1; --v) samples.push_back(v);
+  const host::desktop::Spread s = host::desktop::spreadOf(samples);
+  EXPECT_EQ(s.count, 200U);
+  EXPECT_EQ(s.median, 101);
+  EXPECT_EQ(s.p99, 199);
+  EXPECT_EQ(s.max, 200);
+}
+
+TEST(Spread, OneSampleAndNone) {
+  const host::desktop::Spread one = host::desktop::spreadOf({-7});
+  EXPECT_EQ(one.median, -7);
+  EXPECT_EQ(one.p99, -7);
+  EXPECT_EQ(one.max, -7);
+  EXPECT_EQ(host::desktop::spreadOf({}).count, 0U);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The window's picture: the letterbox, which window rows show which
+// picture rows, and the conversion of only the rows that changed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/desktop/letterbox.h"
+#include "host/desktop/picture.h"
+#include "platform/screen.h"
+
+namespace {
+
+using host::desktop::Picture;
+using host::desktop::Rect;
+using host::desktop::RowRange;
+
+struct LetterboxCase {
+  int width;
+  int height;
+  Rect expected;
+};
+
+class LetterboxSize : public testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(LetterboxSize, LargestCentredFourByThree) {
+  const LetterboxCase& c = GetParam();
+  EXPECT_EQ(host::desktop::letterbox(c.width, c.height), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letterbox, LetterboxSize,
+                         testing::Values(LetterboxCase{640, 480, {0, 0, 640, 480}},
+                                         LetterboxCase{1920, 1080, {240, 0, 1440, 1080}},
+                                         LetterboxCase{1280, 1024, {0, 32, 1280, 960}},
+                                         LetterboxCase{3840, 2160, {480, 0, 2880, 2160}},
+                                         LetterboxCase{641, 480, {0, 0, 640, 480}},
+                                         LetterboxCase{500, 900, {0, 262, 500, 375}},
+                                         LetterboxCase{0, 0, {}}));
+
+TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
+  struct Case {
+    int pictureHeight;
+    int boxHeight;
+    RowRange rows;
+  };
+  const Case cases[] = {
+      {400, 480, {0, 1}},    {400, 480, {399, 400}}, {400, 480, {17, 33}}, {480, 480, {100, 103}},
+      {480, 1080, {0, 480}}, {480, 1080, {5, 6}},    {400, 1080, {200, 201}}, {480, 300, {7, 9}},
+  };
+  for (const Case& c : cases) {
+    const Rect box{0, 0, c.boxHeight * 4 / 3, c.boxHeight};
+    RowRange expected{c.boxHeight, 0};
+    for (int y = 0; y < c.boxHeight; ++y) {
+      const int shown = y * c.pictureHeight / c.boxHeight;
+      if (shown >= c.rows.first && shown < c.rows.last) {
+        expected.first = std::min(expected.first, y);
+        expected.last = y + 1;
+      }
+    }
+    EXPECT_EQ(host::desktop::boxRowsShowing(c.rows, c.pictureHeight, box), expected)
+        << c.pictureHeight << " into " << c.boxHeight << ", rows " << c.rows.first << "-" << c.rows.last;
+  }
+  EXPECT_TRUE(host::desktop::boxRowsShowing({}, 480, {0, 0, 640, 480}).empty());
+}
+
+class PictureTest : public testing::Test {
+ protected:
+  platform::Screen screen;
+  Picture picture;
+};
+
+TEST_F(PictureTest, FirstUpdateConvertsEveryRowInThePalette) {
+  screen.setGraphicsMode();
+  screen.drawFilledBox(10, 20, 10, 20, 14);
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 480}));
+  EXPECT_EQ(picture.height(), 480);
+  EXPECT_EQ(picture.pixel(10, 20), 0xFFFFFF55U);  // yellow
+  EXPECT_EQ(picture.pixel(11, 20), 0xFF000000U);
+}
+
+TEST_F(PictureTest, OnlyChangedRowsAreReported) {
+  screen.setGraphicsMode();
+  picture.update(screen);
+  EXPECT_TRUE(picture.update(screen).empty());
+  screen.drawFilledBox(300, 101, 302, 99, 7);
+  screen.drawFilledBox(5, 400, 5, 400, 2);
+  EXPECT_EQ(picture.update(screen), (RowRange{99, 401}));
+  EXPECT_EQ(picture.pixel(301, 100), 0xFFAAAAAAU);
+  EXPECT_EQ(picture.pixel(5, 400), 0xFF00AA00U);
+  // Drawing the same colour again changes nothing to show.
+  screen.drawFilledBox(300, 99, 302, 101, 7);
+  EXPECT_TRUE(picture.update(screen).empty());
+}
+
+TEST_F(PictureTest, TextModeIsDrawnWithTheFontOnlyWhenACellChanged) {
+  screen.setTextMode();
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 400}));
+  EXPECT_EQ(picture.height(), 400);
+  EXPECT_TRUE(picture.update(screen).empty());
+  screen.setTextColour(14);
+  screen.locate(3, 10);
+  screen.printText("K");
+  // Only the glyph's rows within the cell's 16 (rows 32-47) differ.
+  const RowRange changed = picture.update(screen);
+  EXPECT_FALSE(changed.empty());
+  EXPECT_GE(changed.first, 32);
+  EXPECT_LE(changed.last, 48);
+  bool yellowInCell = false;
+  for (int y = 32; y < 48; ++y) {
+    for (int x = 72; x < 80; ++x) yellowInCell = yellowInCell || picture.pixel(x, y) == 0xFFFFFF55U;
+  }
+  EXPECT_TRUE(yellowInCell);
+}
+
+TEST_F(PictureTest, ModeSwitchRedrawsEverything) {
+  screen.setGraphicsMode();
+  picture.update(screen);
+  screen.setTextMode();
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 400}));
+  screen.setGraphicsMode();
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 480}));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Checks screenshots of the game's window against the emulated screen.
+
+  e2e_screen.py text SHOT EXPECTED [FIRST LAST]
+      the window shows the text-mode picture EXPECTED (kiemura-sim's .ppm,
+      640 x 400) scaled to its 640 x 480, pixel for pixel; only the text
+      rows FIRST to LAST (from 1) when given
+  e2e_screen.py differs SHOT OTHER FIRST LAST
+      the text rows FIRST to LAST of two text-mode screenshots differ
+  e2e_screen.py arena SHOT
+      the window shows the playing screen: the status strip, the dividing
+      line, the grey surround, the framed black field with a worm in it
+  e2e_screen.py moved SHOT OTHER
+      the worm's trail is not where it was
+
+Exit status 0 when the check holds, 1 with the reason when it does not.
+"""
+
+import sys
+
+WIDTH, HEIGHT = 640, 480
+BLACK, DARK_GREY, LIGHT_GREY = (0, 0, 0), (0x55, 0x55, 0x55), (0xAA, 0xAA, 0xAA)
+TRAIL = {(0x00, 0xAA, 0x00), (0x55, 0xFF, 0x55)}  # the default worm colours 2 and 10
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or maxval != 255:
+        raise SystemExit(f"{path}: not an 8-bit P6 picture")
+    pixels = data[pos + 1:pos + 1 + width * height * 3]
+    return width, height, pixels
+
+
+def pixel(picture, x, y):
+    width, _, pixels = picture
+    i = (y * width + x) * 3
+    return tuple(pixels[i:i + 3])
+
+
+def window(path):
+    picture = read_ppm(path)
+    if picture[:2] != (WIDTH, HEIGHT):
+        raise SystemExit(f"{path}: the window is {picture[0]} x {picture[1]}, not {WIDTH} x {HEIGHT}")
+    return picture
+
+
+def fail(reason):
+    print(reason)
+    sys.exit(1)
+
+
+def text_rows(first, last, picture_height):
+    """The window rows that show the text rows first..last of the picture."""
+    return [y for y in range(HEIGHT) if first <= y * picture_height // HEIGHT // 16 + 1 <= last]
+
+
+def check_text(shot_path, expected_path, first=1, last=25):
+    shot, expected = window(shot_path), read_ppm(expected_path)
+    if expected[:2] != (WIDTH, 400):
+        fail(f"{expected_path}: not a text-mode picture")
+    wrong = []
+    for y in text_rows(first, last, 400):
+        source = y * 400 // HEIGHT
+        for x in range(WIDTH):
+            if pixel(shot, x, y) != pixel(expected, x, source):
+                wrong.append((x, y))
+    if wrong:
+        x, y = wrong[0]
+        fail(f"{len(wrong)} pixels differ from the emulated screen, the first at ({x}, {y}) in the window: "
+             f"{pixel(shot, x, y)} instead of {pixel(expected, x, y * 400 // HEIGHT)}")
+
+
+def check_differs(shot_path, other_path, first, last):
+    shot, other = window(shot_path), window(other_path)
+    if all(pixel(shot, x, y) == pixel(other, x, y) for y in text_rows(first, last, 400) for x in range(WIDTH)):
+        fail(f"text rows {first}-{last} did not change")
+
+
+def trail_pixels(picture):
+    return {(x, y) for y in range(99, 382) for x in range(99, 542) if pixel(picture, x, y) in TRAIL}
+
+
+def check_arena(shot_path):
+    shot = window(shot_path)
+    expected = [((320, 32), DARK_GREY, "the dividing line"), ((5, 40), LIGHT_GREY, "the surround, top left"),
+                ((634, 474), LIGHT_GREY, "the surround, bottom right"), ((98, 98), DARK_GREY, "the frame, top left"),
+                ((542, 382), DARK_GREY, "the frame, bottom right"), ((320, 381), BLACK, "the field's last row"),
+                ((99, 240), BLACK, "the field's first column")]
+    for (x, y), colour, what in expected:
+        if pixel(shot, x, y) != colour:
+            fail(f"{what} at ({x}, {y}) is {pixel(shot, x, y)}, not {colour}")
+    if not trail_pixels(shot):
+        fail("no worm in the field")
+
+
+def check_moved(shot_path, other_path):
+    if trail_pixels(window(shot_path)) == trail_pixels(window(other_path)):
+        fail("the worm did not move")
+
+
+def main(args):
+    checks = {
+        "text": lambda a: check_text(a[0], a[1], *map(int, a[2:4])),
+        "differs": lambda a: check_differs(a[0], a[1], int(a[2]), int(a[3])),
+        "arena": lambda a: check_arena(a[0]),
+        "moved": lambda a: check_moved(a[0], a[1]),
+    }
+    if not args or args[0] not in checks:
+        raise SystemExit(__doc__)
+    checks[args[0]](args[1:])
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
