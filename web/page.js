@@ -79,5 +79,7 @@
     runFast: (script, name) => ready.then((g) => g.testHook.runFast(script, name)),
     snapshot: () => ready.then((g) => g.testHook.snapshot()),
     state: () => (game ? game.testHook.state() : null),
+    gameEnds: () => (game ? game.testHook.gameEnds() : []),
+    lastRun: () => (game ? game.testHook.lastRun() : null),
   };
 })();

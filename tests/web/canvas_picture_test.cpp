@@ -18,19 +18,30 @@ Rgba pixelAt(const CanvasPicture& picture, int x, int y) {
   return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
-TEST(CanvasPicture, ConvertsOnlyAChangedScreen) {
+TEST(CanvasPicture, TakesOnlyTheRowsThatChanged) {
   platform::Screen screen;
   CanvasPicture picture;
-  EXPECT_TRUE(picture.update(screen));
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 400}));
   EXPECT_EQ(picture.height(), 400);
-  EXPECT_FALSE(picture.update(screen));
+  EXPECT_TRUE(picture.update(screen).empty());
+  // A letter in the second text row: its 16 pixel rows, those its glyph
+  // inks.
+  screen.locate(2, 5);
   screen.printText("A");
-  EXPECT_TRUE(picture.update(screen));
+  const RowRange letter = picture.update(screen);
+  EXPECT_GE(letter.first, 16);
+  EXPECT_LE(letter.last, 32);
+  EXPECT_FALSE(letter.empty());
+  // A blank printed over a blank changes no pixel.
+  screen.locate(10, 1);
+  screen.printText(" ");
+  EXPECT_TRUE(picture.update(screen).empty());
   screen.setGraphicsMode();
-  EXPECT_TRUE(picture.update(screen));
-  EXPECT_EQ(picture.height(), 480);
+  EXPECT_EQ(picture.update(screen), (RowRange{0, 480}));
   EXPECT_EQ(picture.rgba().size(), 640U * 480 * 4);
-  EXPECT_FALSE(picture.update(screen));
+  screen.drawLine(0, 100, 639, 102, 4);
+  EXPECT_EQ(picture.update(screen), (RowRange{100, 103}));
+  EXPECT_TRUE(picture.update(screen).empty());
 }
 
 TEST(CanvasPicture, PixelsTakeThePaletteColours) {

@@ -25,6 +25,7 @@ Module.kiemuraPage = (function () {
   let hidden = typeof document !== 'undefined' && document.hidden;
   let taken = null;
   let current = null;
+  let lastResult = null;
   let canvas = null;
   let context = null;
   let image = null;
@@ -97,6 +98,9 @@ Module.kiemuraPage = (function () {
     current() {
       return current;
     },
+    lastResult() {
+      return lastResult;
+    },
     pictureHeight() {
       return canvas ? canvas.height : 0;
     },
@@ -117,15 +121,18 @@ Module.kiemuraPage = (function () {
       if (question) asked.push(question);
       return !!question;
     },
-    show(rgba, height) {
+    show(rgba, height, first, last) {
       if (!context) return;
       if (canvas.height !== height || !image) {
         canvas.width = WIDTH;
         canvas.height = height;
         image = context.createImageData(WIDTH, height);
+        first = 0;
+        last = height;
       }
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      const rowBytes = WIDTH * 4;
+      image.data.set(rgba.subarray(first * rowBytes, last * rowBytes), first * rowBytes);
+      context.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
       emit('picture', height);
     },
     runStarted(kind) {
@@ -153,6 +160,7 @@ Module.kiemuraPage = (function () {
       taken = null;
       keys.length = 0;
       const result = { kind: run.kind, outcome, message, record, gameEnds: run.gameEnds || [] };
+      lastResult = result;
       run.resolve(result);
       emit('run-ended', result);
     },
@@ -196,6 +204,13 @@ Module.kiemura = (function (page) {
           gameEnds: run ? run.gameEnds.length : 0,
         };
       },
+      // The game ends of the run going on: { at, end, record } each.
+      gameEnds() {
+        const run = page.current();
+        return run ? run.gameEnds : [];
+      },
+      // How the last run that ended went: outcome, message, record, game ends.
+      lastRun: () => page.lastResult(),
     },
   };
 })(Module.kiemuraPage);

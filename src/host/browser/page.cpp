@@ -13,7 +13,7 @@ double kiemura_page_local_hundredths();
 int kiemura_page_take_key(char* code, int codeSize, double* time);
 int kiemura_page_take_run(char** script, char** name);
 int kiemura_page_take_question();
-void kiemura_page_show(const std::uint8_t* rgba, int height);
+void kiemura_page_show(const std::uint8_t* rgba, int height, int first, int last);
 void kiemura_page_run_started(int kind);
 void kiemura_page_game_ended(const char* at, const char* end, const char* record);
 void kiemura_page_answer(const char* at, const char* replay, const char* record, const char* text,
@@ -68,7 +68,9 @@ std::optional<RunRequest> takeRun() {
 
 bool takeQuestion() { return kiemura_page_take_question() != 0; }
 
-void show(std::span<const std::uint8_t> rgba, int height) { kiemura_page_show(rgba.data(), height); }
+void show(std::span<const std::uint8_t> rgba, int height, int first, int last) {
+  kiemura_page_show(rgba.data(), height, first, last);
+}
 
 void runStarted(RunKind kind) {
   kiemura_page_run_started(kind == RunKind::Play ? 1 : kind == RunKind::Replay ? 2 : 3);

@@ -60,8 +60,9 @@ std::optional<RunRequest> takeRun();
 // steps); says whether there was one.
 bool takeQuestion();
 
-// Draws RGBA pixels, 640 per row, into the canvas.
-void show(std::span<const std::uint8_t> rgba, int height);
+// Draws rows first to last - 1 of a picture of RGBA pixels, 640 per row and
+// `height` rows, into the canvas.
+void show(std::span<const std::uint8_t> rgba, int height, int first, int last);
 
 // Reports. Virtual times are milliseconds as the simulator writes them.
 void runStarted(RunKind kind);

@@ -72,7 +72,8 @@ void PageHost::handBack(int milliseconds, const platform::Screen& screen) {
 
 void PageHost::show(const platform::Screen& screen) {
   lastShown_ = page::now();
-  if (picture_.update(screen)) page::show(picture_.rgba(), picture_.height());
+  const RowRange rows = picture_.update(screen);
+  if (!rows.empty()) page::show(picture_.rgba(), picture_.height(), rows.first, rows.last);
 }
 
 }  // namespace host::browser

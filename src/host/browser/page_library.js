@@ -40,8 +40,8 @@ mergeInto(LibraryManager.library, {
     return Module.kiemuraPage.takeQuestion() ? 1 : 0;
   },
 
-  kiemura_page_show: function (rgba, height) {
-    Module.kiemuraPage.show(HEAPU8.subarray(rgba, rgba + 640 * height * 4), height);
+  kiemura_page_show: function (rgba, height, first, last) {
+    Module.kiemuraPage.show(HEAPU8.subarray(rgba, rgba + 640 * height * 4), height, first, last);
   },
 
   kiemura_page_run_started: function (kind) {

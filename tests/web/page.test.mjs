@@ -1,0 +1,127 @@
+// The page played at the keyboard in a real Chromium: the settings screen,
+// Enter, steering, Esc and the results, each compared pixel for pixel with
+// what the simulator draws for the key events the page recorded.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+
+import { openGame, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
+
+// Holds a key down on the canvas for `milliseconds`.
+async function hold(page, key, milliseconds) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(milliseconds);
+  await page.keyboard.up(key);
+}
+
+// The canvas must show what the simulator draws for the replay of what was
+// played so far, and the record, the screen's text and mode must match.
+function expectAsSimulator(answer) {
+  const expected = simulate(answer.replay, { picture: 'ppm' });
+  assert.equal(answer.height, expected.screen.height);
+  assert.ok(Buffer.from(answer.canvas, 'base64').equals(expected.screen.data), 'the canvas differs from the simulator\'s screen');
+  assert.equal(answer.text, expected.text);
+  assert.equal(answer.record, expected.record);
+}
+
+// The canvas's box on the page: always 4:3, whatever the mode.
+async function displayRatio(page) {
+  const box = await page.locator('#game').boundingBox();
+  return box.width / box.height;
+}
+
+describe('the game played in the page', () => {
+  let session;
+  let page;
+  let headingAtStart;
+
+  before(async () => {
+    session = await startBrowser();
+    page = await openGame(session.browser, session.url);
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  it('shows the settings screen on the canvas, at 4:3', async () => {
+    await waitForState(page, 'the settings screen', (s) => s.running === 'play' && s.pictureHeight === 400);
+    const answer = await snapshot(page);
+    assert.match(answer.text, /KIEMURA/);
+    assert.match(answer.text, /Esc lopettaa ja Enter aloittaa/);
+    expectAsSimulator(answer);
+    assert.ok(Math.abs((await displayRatio(page)) - 4 / 3) < 0.01);
+  });
+
+  it('starts a game on Enter', async () => {
+    await page.focus('#game');
+    await hold(page, 'Enter', 100);
+    await waitForState(page, 'the playing screen', (s) => s.pictureHeight === 480);
+    const answer = await snapshot(page);
+    assert.match(answer.text, /PL1 pituus: 20/);
+    expectAsSimulator(answer);
+    headingAtStart = JSON.parse(answer.record)['A#'];
+    assert.ok(Math.abs((await displayRatio(page)) - 4 / 3) < 0.01);
+  });
+
+  it('turns the worm while a steering key is held', async () => {
+    await hold(page, 'ArrowLeft', 250);
+    const answer = await snapshot(page);
+    assert.notEqual(JSON.parse(answer.record)['A#'], headingAtStart);
+    assert.match(answer.replay, /press left\n.*release left\n/);
+    expectAsSimulator(answer);
+  });
+
+  it('releases a held key when the canvas loses the keyboard', async () => {
+    await page.keyboard.down('ArrowRight');
+    await page.waitForTimeout(100);
+    await page.evaluate(() => document.getElementById('game').blur());
+    await page.waitForTimeout(100);
+    const answer = await snapshot(page);
+    assert.match(answer.replay, /press right\nat [\d.]+ release right\nstop/);
+    assert.equal(JSON.parse(answer.record)['N77!'], 0);
+    expectAsSimulator(answer);
+    await page.keyboard.up('ArrowRight');
+    await page.focus('#game');
+  });
+
+  it('goes back to the settings screen on Esc, with the results shown', async () => {
+    await hold(page, 'Escape', 100);
+    await waitForState(page, 'the settings screen with results', (s) => s.gameEnds === 1 && s.pictureHeight === 400);
+    const [gameEnd] = await page.evaluate(() => window.kiemuraTest.gameEnds());
+    assert.equal(gameEnd.end, 'esc');
+    const answer = await snapshot(page);
+    const record = JSON.parse(answer.record);
+    const rows = answer.text.split('\n');
+    assert.equal(rows[0], 'aika: ' + record['PARA!']);
+    assert.equal(rows[2], 'PL1 pituus: ' + record['PARP!']);
+    assert.ok(record['PARP!'] >= 20);
+    expectAsSimulator(answer);
+    // The game's end as the simulator sees it on the same replay.
+    assert.equal(simulate(answer.replay, { stop: gameEnd.at }).record, gameEnd.record);
+  });
+
+  it('keeps the arrows and Space from scrolling the page', async () => {
+    await page.evaluate(() => {
+      document.body.style.minHeight = '400vh';
+    });
+    await page.focus('#game');
+    for (const key of ['Space', 'ArrowDown', 'PageDown', 'ArrowUp']) await hold(page, key, 60);
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    expectAsSimulator(await snapshot(page));
+  });
+
+  it('saves the replay of what was played, and it plays the same in the simulator', async () => {
+    const download = page.waitForEvent('download');
+    await page.click('#save-replay');
+    const saved = await (await download).createReadStream();
+    let replay = '';
+    for await (const chunk of saved) replay += chunk;
+    assert.match(replay, /^clock \d\d:\d\d:\d\d\.\d\d\n/);
+    const [gameEnd] = await page.evaluate(() => window.kiemuraTest.gameEnds());
+    assert.equal(simulate(replay, { stop: gameEnd.at }).record, gameEnd.record);
+  });
+
+  it('reports no errors', () => {
+    assert.deepEqual(page.errors, []);
+  });
+});
