@@ -52,6 +52,17 @@ describe('the game played in the page', () => {
     assert.ok(Math.abs((await displayRatio(page)) - 4 / 3) < 0.01);
   });
 
+  it('goes full-screen at 4:3 with the button, and back with F11', async () => {
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    const box = await page.locator('#game').boundingBox();
+    // 1280 x 720: the picture is as tall as the screen, in the middle.
+    assert.deepEqual([box.x, box.y, box.width, box.height], [160, 0, 960, 720]);
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.doesNotMatch((await snapshot(page)).replay, /code 87|F11/);
+  });
+
   it('starts a game on Enter', async () => {
     await page.focus('#game');
     await hold(page, 'Enter', 100);
