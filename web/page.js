@@ -51,7 +51,7 @@
   const ready = createKiemura().then((module) => {
     game = module.kiemura;
     game.attach(canvas, document.getElementById('screen'));
-    game.on('run-started', (run) => {
+    game.on('run-started', () => {
       if (game.running() === 'play') say('Playing.');
     });
     document.getElementById('fullscreen').addEventListener('click', () => {

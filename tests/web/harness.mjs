@@ -70,7 +70,8 @@ export async function startBrowser() {
 // A new page with the game loaded and its first run going; the page's
 // errors are collected in page.errors.
 export async function openGame(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   page.on('console', (message) => {

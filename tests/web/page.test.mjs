@@ -24,6 +24,15 @@ function expectAsSimulator(answer) {
   assert.equal(answer.record, expected.record);
 }
 
+// Makes the page look hidden or shown to its own script, as switching tabs
+// does (a headless browser never hides a page by itself).
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // The canvas's box on the page: always 4:3, whatever the mode.
 async function displayRatio(page) {
   const box = await page.locator('#game').boundingBox();
@@ -93,6 +102,25 @@ describe('the game played in the page', () => {
     expectAsSimulator(answer);
     await page.keyboard.up('ArrowRight');
     await page.focus('#game');
+  });
+
+  it('stands still while the page is hidden, releasing held keys, and does not race when shown again', async () => {
+    await page.keyboard.down('ArrowLeft');
+    const start = Number((await snapshot(page)).at);
+    const shown = Date.now();
+    await setHidden(page, true);
+    const hidden = Date.now();
+    await page.waitForTimeout(1500);
+    await setHidden(page, false);
+    const shownAgain = Date.now();
+    await page.waitForTimeout(100);
+    const answer = await snapshot(page);
+    const visibleFor = hidden - shown + (Date.now() - shownAgain);
+    const advanced = Number(answer.at) - start;
+    assert.ok(advanced > 0 && advanced < visibleFor + 150, `${advanced} ms of play in ${visibleFor} ms shown`);
+    assert.match(answer.replay, /press left\nat [\d.]+ release left\nstop/);
+    expectAsSimulator(answer);
+    await page.keyboard.up('ArrowLeft');
   });
 
   it('goes back to the settings screen on Esc, with the results shown', async () => {

@@ -135,7 +135,7 @@ Module.kiemuraPage = (function () {
       context.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
       emit('picture', height);
     },
-    runStarted(kind) {
+    runStarted() {
       current = taken;
       taken = null;
       current.gameEnds = [];

@@ -58,10 +58,10 @@ std::optional<RunRequest> takeRun() {
   char* script = nullptr;
   char* name = nullptr;
   const int kind = kiemura_page_take_run(&script, &name);
+  if (kind == 0) return std::nullopt;
   RunRequest request;
   request.script = takeString(script);
   request.name = takeString(name);
-  if (kind == 0) return std::nullopt;
   request.kind = kind == 1 ? RunKind::Play : kind == 2 ? RunKind::Replay : RunKind::Fast;
   return request;
 }

@@ -1,5 +1,7 @@
 #include "host/browser/page_host.h"
 
+#include <algorithm>
+
 namespace host::browser {
 
 namespace {
@@ -15,18 +17,22 @@ PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
 void PageHost::sync(platform::Machine& machine) {
   if (stopped_ || machine.now() - lastLook_ < lookInterval) return;
   lastLook_ = machine.now();
+  if (lookAtPage(machine)) keepPace(machine);
+}
+
+bool PageHost::lookAtPage(platform::Machine& machine) {
   const int waiting = page::poll();
   if ((waiting & page::runWaiting) != 0) {
     // Another run takes the page: this one is switched off, and its cycle
     // ends after the step it is in.
     stopped_ = true;
     machine.endProgram();
-    return;
+    return false;
   }
   if ((waiting & page::questionWaiting) != 0) questionWaiting_ = true;
   if ((waiting & page::keysWaiting) != 0) takeKeys(machine);
   if (kind_ != page::RunKind::Fast && (waiting & page::hidden) != 0) standStillWhileHidden(machine);
-  keepPace(machine);
+  return true;
 }
 
 void PageHost::takeKeys(platform::Machine& machine) {
@@ -50,17 +56,22 @@ void PageHost::standStillWhileHidden(platform::Machine& machine) {
 }
 
 void PageHost::keepPace(platform::Machine& machine) {
-  const Nanoseconds real = page::now();
   if (kind_ == page::RunKind::Fast) {
-    if (real - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
+    if (page::now() - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
     return;
   }
-  pace_.keepUp(machine.now(), real);
-  const int milliseconds = pace_.sleepFor(machine.now(), real);
-  if (milliseconds > 0) {
-    handBack(milliseconds, machine.screen());
-  } else if (real - lastHandedBack_ >= longestBusy) {
-    handBack(0, machine.screen());
+  for (;;) {
+    const Nanoseconds real = page::now();
+    pace_.keepUp(machine.now(), real);
+    const int milliseconds = pace_.sleepFor(machine.now(), real);
+    if (milliseconds == 0) {
+      if (real - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
+      return;
+    }
+    // A long wait goes in short sleeps, so that the page's keys and runs
+    // are taken while it lasts.
+    handBack(std::min(milliseconds, longestSleep), machine.screen());
+    if (!lookAtPage(machine)) return;
   }
 }
 

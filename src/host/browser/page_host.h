@@ -22,6 +22,9 @@ inline constexpr Nanoseconds lookInterval = 1'000'000;
 // How long the machine may keep the page busy without handing it back to
 // the browser (a fast run, or a machine that cannot keep up).
 inline constexpr Nanoseconds longestBusy = 50'000'000;
+// The longest single sleep, in milliseconds: a longer wait of the machine is
+// slept in parts, the page looked at between them.
+inline constexpr int longestSleep = 50;
 
 class PageHost : public platform::HostLink {
  public:
@@ -43,6 +46,9 @@ class PageHost : public platform::HostLink {
   const CanvasPicture& picture() const { return picture_; }
 
  private:
+  // Takes what the page has waiting; false when the page asked for another
+  // run and the machine was switched off.
+  bool lookAtPage(platform::Machine& machine);
   void takeKeys(platform::Machine& machine);
   // Waits while the page is hidden, then picks up the page's clock again.
   void standStillWhileHidden(platform::Machine& machine);
