@@ -72,6 +72,7 @@
     play();
     return game;
   });
+  ready.catch((error) => say('The game cannot start: ' + error));
 
   // The browser host's test hook, for the end-to-end tests.
   window.kiemuraTest = {

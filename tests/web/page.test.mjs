@@ -160,6 +160,19 @@ describe('the game played in the page', () => {
     assert.equal(simulate(replay, { stop: gameEnd.at }).record, gameEnd.record);
   });
 
+  it('ends the program on Esc at the settings screen, and starts it again on Enter', async () => {
+    await page.focus('#game');
+    await hold(page, 'Escape', 100);
+    await page.waitForFunction(() => window.kiemuraTest.lastRun()?.kind === 1);
+    const run = await page.evaluate(() => window.kiemuraTest.lastRun());
+    assert.equal(run.outcome, 'ended');
+    assert.match(run.message, /^program ended, exit status 0/);
+    assert.match(await page.textContent('#status'), /The game has ended/);
+    await hold(page, 'Enter', 100);
+    await waitForState(page, 'a new program', (s) => s.running === 'play' && s.gameEnds === 0);
+    expectAsSimulator(await snapshot(page));
+  });
+
   it('reports no errors', () => {
     assert.deepEqual(page.errors, []);
   });
