@@ -85,4 +85,17 @@ for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; don
 wait "$game_pid" || status=$?
 game_pid=
 [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/game.log"; exit 1; }
+
+for signal in INT TERM; do
+  step "SIG$signal ends the program with status 0"
+  "$game" --window --scale 1 >"$work/game.log" 2>&1 &
+  game_pid=$!
+  timeout 60 xdotool search --sync --name '^Kiemura$' >/dev/null
+  sleep 1
+  kill "-$signal" "$game_pid"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$work/game.log"; exit 1; }
+done
 echo "passed"

@@ -1,6 +1,5 @@
 #include "host/desktop/desktop_game.h"
 
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,16 +13,6 @@
 
 namespace host::desktop {
 namespace {
-
-// Whether a display server is named at all; SDL_VIDEODRIVER picks another
-// way to show the window.
-bool displayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
 
 void runCycle(game::Cycle& cycle, const DesktopHost& host, PaceReport* report) {
   while (!cycle.ended() && !host.quitRequested()) {
@@ -40,10 +29,6 @@ void runCycle(game::Cycle& cycle, const DesktopHost& host, PaceReport* report) {
 }  // namespace
 
 int playGame(const GameOptions& options, std::ostream& err) {
-  if (!displayNamed()) {
-    err << "kiemura: no display: DISPLAY is not set\n";
-    return 1;
-  }
   catchStopSignals();
   useFineTimerSlack();
   std::string error;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
@@ -23,7 +25,26 @@ int comfortableScale() {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-std::string sdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string sdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+
+// Picks SDL's video driver for the display the environment names, so that
+// SDL never falls back to drawing nowhere; SDL_VIDEODRIVER, when set, is
+// the user's own choice. Returns where the window goes, in words, or
+// nothing (and the reason in `error`) when no display is named.
+std::optional<std::string> chooseDisplay(std::string& error) {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (isSet(chosen)) return std::string("with SDL_VIDEODRIVER=") + chosen;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!isSet(x11) && !isSet(wayland)) {
+    error = "no display: DISPLAY is not set";
+    return std::nullopt;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, !isSet(wayland) ? "x11" : !isSet(x11) ? "wayland" : "x11,wayland");
+  return std::string("on display ") + (isSet(x11) ? x11 : wayland);
+}
 
 // Events the game has no use for: they would only wake the host.
 void ignoreUnusedEvents() {
@@ -40,8 +61,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // The host handles SIGINT and SIGTERM itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  const std::optional<std::string> where = chooseDisplay(error);
+  if (!where) return nullptr;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = sdlFailure("cannot open a window");
+    error = sdlFailure("cannot open a window " + *where);
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window);
@@ -51,7 +74,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   w->window_ = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 scale * pictureWidth, scale * pictureHeight, flags);
   if (w->window_ == nullptr) {
-    error = sdlFailure("cannot open a window");
+    error = sdlFailure("cannot open a window " + *where);
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
