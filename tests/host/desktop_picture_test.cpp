@@ -37,6 +37,22 @@ INSTANTIATE_TEST_SUITE_P(Letterbox, LetterboxSize,
                                          LetterboxCase{500, 900, {0, 262, 500, 375}},
                                          LetterboxCase{0, 0, {}}));
 
+TEST(BoxRows, EachRowShowsThePictureRowUnderItsCentre) {
+  // 400 rows into 480: every sixth picture row shows twice (rows 2 and 3
+  // of the box both show picture row 2).
+  EXPECT_EQ(host::desktop::pictureRowAt(0, 400, 480), 0);
+  EXPECT_EQ(host::desktop::pictureRowAt(1, 400, 480), 1);
+  EXPECT_EQ(host::desktop::pictureRowAt(2, 400, 480), 2);
+  EXPECT_EQ(host::desktop::pictureRowAt(3, 400, 480), 2);
+  EXPECT_EQ(host::desktop::pictureRowAt(4, 400, 480), 3);
+  EXPECT_EQ(host::desktop::pictureRowAt(479, 400, 480), 399);
+  // 480 into 1080: every row shows 2 or 3 times.
+  EXPECT_EQ(host::desktop::pictureRowAt(1079, 480, 1080), 479);
+  EXPECT_EQ(host::desktop::pictureRowAt(4, 480, 1080), 2);
+  // Unscaled, every row shows itself.
+  for (int y = 0; y < 480; ++y) EXPECT_EQ(host::desktop::pictureRowAt(y, 480, 480), y);
+}
+
 TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
   struct Case {
     int pictureHeight;
@@ -51,7 +67,7 @@ TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
     const Rect box{0, 0, c.boxHeight * 4 / 3, c.boxHeight};
     RowRange expected{c.boxHeight, 0};
     for (int y = 0; y < c.boxHeight; ++y) {
-      const int shown = y * c.pictureHeight / c.boxHeight;
+      const int shown = static_cast<int>((y + 0.5) * c.pictureHeight / c.boxHeight);
       if (shown >= c.rows.first && shown < c.rows.last) {
         expected.first = std::min(expected.first, y);
         expected.last = y + 1;

@@ -63,9 +63,14 @@ def fail(reason):
     sys.exit(1)
 
 
+def source_row(y, picture_height):
+    """The picture row that window row y shows: the one under its centre."""
+    return (2 * y + 1) * picture_height // (2 * HEIGHT)
+
+
 def text_rows(first, last, picture_height):
     """The window rows that show the text rows first..last of the picture."""
-    return [y for y in range(HEIGHT) if first <= y * picture_height // HEIGHT // 16 + 1 <= last]
+    return [y for y in range(HEIGHT) if first <= source_row(y, picture_height) // 16 + 1 <= last]
 
 
 def check_text(shot_path, expected_path, first=1, last=25):
@@ -74,14 +79,14 @@ def check_text(shot_path, expected_path, first=1, last=25):
         fail(f"{expected_path}: not a text-mode picture")
     wrong = []
     for y in text_rows(first, last, 400):
-        source = y * 400 // HEIGHT
+        source = source_row(y, 400)
         for x in range(WIDTH):
             if pixel(shot, x, y) != pixel(expected, x, source):
                 wrong.append((x, y))
     if wrong:
         x, y = wrong[0]
         fail(f"{len(wrong)} pixels differ from the emulated screen, the first at ({x}, {y}) in the window: "
-             f"{pixel(shot, x, y)} instead of {pixel(expected, x, y * 400 // HEIGHT)}")
+             f"{pixel(shot, x, y)} instead of {pixel(expected, x, source_row(y, 400))}")
 
 
 def check_differs(shot_path, other_path, first, last):

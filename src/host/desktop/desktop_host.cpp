@@ -14,11 +14,14 @@ namespace host::desktop {
 namespace {
 
 // Sleeps longer than this wait for events, in whole milliseconds, and leave
-// the last stretch before their instant to a precise sleep.
+// the last millisecond or so before their instant to a precise sleep.
 constexpr Nanoseconds eventWaitAfter = 5'000'000;
 constexpr Nanoseconds eventWaitMargin = 1'000'000;
-// A frame due less than this before the machine is handled with it.
-constexpr Nanoseconds frameMergeWindow = 4'000'000;
+// A frame due less than this before the machine is handled with it, one
+// wake-up serving both: while the game paces itself, only just before
+// (each of its frames counts); while it only polls, within its lead.
+constexpr Nanoseconds pacedFrameMerge = 1'000'000;
+constexpr Nanoseconds pollingFrameMerge = pollingLead;
 
 }  // namespace
 
@@ -37,9 +40,10 @@ void DesktopHost::sync(platform::Machine& machine) {
   const Nanoseconds now = monotonicNow();
   if (now - lastPoll_ >= pollInterval) takeEvents(machine);
   if (frames_.due(now)) showFrame(machine);
-  switch (pacer_.pace(machine.now(), now, lead(machine))) {
+  const bool paced = pacing(machine);
+  switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
     case Pace::Run: break;
-    case Pace::Wait: waitUntilDue(machine); break;
+    case Pace::Wait: waitUntilDue(machine, paced); break;
     case Pace::CatchUp: catchUp(machine, pacer_.virtualAt(now)); break;
   }
   // The machine reads the port right after this, at its present virtual
@@ -48,12 +52,12 @@ void DesktopHost::sync(platform::Machine& machine) {
   if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
 }
 
-Nanoseconds DesktopHost::lead(const platform::Machine& machine) {
+bool DesktopHost::pacing(const platform::Machine& machine) {
   if (machine.busyWaitPasses() != busyWaitPasses_) {
     busyWaitPasses_ = machine.busyWaitPasses();
     lastBusyWait_ = machine.now();
   }
-  return machine.now() - lastBusyWait_ < pacedSpan ? pacedLead : pollingLead;
+  return machine.now() - lastBusyWait_ < pacedSpan;
 }
 
 void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) {
@@ -125,22 +129,29 @@ void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arriva
   for (const platform::Key& key : held) deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp_)});
 }
 
-void DesktopHost::waitUntilDue(platform::Machine& machine) {
+void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
   const Nanoseconds due = pacer_.realAt(machine.now());
   while (!quitRequested()) {
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
-    // A frame falling due shortly before the machine does waits for it:
-    // one wake-up serves both.
-    const Nanoseconds until = frames_.next() < due - frameMergeWindow ? frames_.next() : due;
-    if (waitForEvents(until) || monotonicNow() - lastPoll_ >= pollInterval) takeEvents(machine);
+    const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
+    const Nanoseconds until = frames_.next() < due - merge ? frames_.next() : due;
+    // While the game paces itself, a key wakes the host at once, so that it
+    // is stamped with its arrival; while it only polls, a sleep is short
+    // and the key waits for its end.
+    bool keyArrived = false;
+    if (paced) {
+      keyArrived = waitForEvents(until);
+    } else {
+      sleepUntil(until);
+    }
+    if (keyArrived || monotonicNow() - lastPoll_ >= pollInterval) takeEvents(machine);
     if (frames_.due(monotonicNow())) showFrame(machine);
   }
 }
 
 bool DesktopHost::waitForEvents(Nanoseconds until) {
-  // A long sleep (a tick's wait) wakes at once for a key, so that the key
-  // is stamped with its arrival; a short one just sleeps.
+  // SDL waits in whole milliseconds: the last stretch is a precise sleep.
   const Nanoseconds left = until - monotonicNow();
   if (left > eventWaitAfter) {
     const int milliseconds = static_cast<int>((left - eventWaitMargin) / 1'000'000);

@@ -50,14 +50,15 @@ class DesktopHost final : public platform::HostLink {
   void catchUp(platform::Machine& machine, Nanoseconds to);
 
  private:
-  // How far the machine may run ahead of real time now.
-  Nanoseconds lead(const platform::Machine& machine);
+  // Whether the game paces itself with busy waits just now (a game, the
+  // wipe) rather than only polling the keyboard (the settings loop).
+  bool pacing(const platform::Machine& machine);
   void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
   void handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival);
   void releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival);
   // Sleeps until virtual time is due, taking events and showing frames on
   // the way.
-  void waitUntilDue(platform::Machine& machine);
+  void waitUntilDue(platform::Machine& machine, bool paced);
   // Sleeps until `until`; returns early, saying so, when an event arrives.
   bool waitForEvents(Nanoseconds until);
   // Shows the screen if it changed; the next frame is due a refresh later.

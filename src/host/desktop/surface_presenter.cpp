@@ -23,7 +23,7 @@ bool SurfacePresenter::takeSurface() {
   if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
   box_ = letterbox(surface_->w, surface_->h);
   columns_.resize(static_cast<std::size_t>(box_.w));
-  for (int x = 0; x < box_.w; ++x) columns_[x] = x * Picture::width / box_.w;
+  for (int x = 0; x < box_.w; ++x) columns_[x] = pictureRowAt(x, Picture::width, box_.w);
   return true;
 }
 
@@ -46,7 +46,7 @@ void SurfacePresenter::drawRows(const Picture& picture, RowRange rows) {
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<std::uint8_t*>(surface_->pixels);
   for (int y = rows.first; y < rows.last; ++y) {
-    const int sourceRow = y * picture.height() / box_.h;
+    const int sourceRow = pictureRowAt(y, picture.height(), box_.h);
     const std::uint32_t* source = picture.pixels().data() + static_cast<std::size_t>(sourceRow) * Picture::width;
     auto* target = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(box_.y + y) * surface_->pitch) + box_.x;
     for (int x = 0; x < box_.w; ++x) target[x] = source[columns_[x]];

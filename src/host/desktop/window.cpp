@@ -89,7 +89,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 
 bool Window::choosePresenter() {
   SDL_Renderer* renderer = createRenderer(window_);
-  if (renderer != nullptr && !drawsOnCpu(renderer)) {
+  // SDL_RENDER_DRIVER names the user's own choice of renderer.
+  if (renderer != nullptr && (!drawsOnCpu(renderer) || isSet(std::getenv("SDL_RENDER_DRIVER")))) {
     presenter_ = RendererPresenter::over(renderer);
     presenterName_ = "gpu";
     return presenter_ != nullptr;
