@@ -163,7 +163,10 @@ bool DesktopHost::waitForEvents(Nanoseconds until) {
 
 void DesktopHost::showFrame(platform::Machine& machine) {
   const Nanoseconds start = monotonicNow();
-  const bool presented = window_.show(machine.screen());
+  // Every operation of the machine costs virtual time: while it stands
+  // still (a tick's wait), the screen does too.
+  const bool presented = window_.show(machine.screen(), machine.now() == shownAt_);
+  shownAt_ = machine.now();
   const Nanoseconds end = monotonicNow();
   frames_.advance(end);
   if (presented && report_ != nullptr) report_->framePresented(end, end - start);

@@ -70,6 +70,8 @@ class DesktopHost final : public platform::HostLink {
   PaceReport* report_;
   std::vector<platform::Key> held_;
   Nanoseconds lastPoll_ = 0;
+  // The machine's virtual time at the last frame.
+  Nanoseconds shownAt_ = -1;
   // No key event may enter the keyboard before this virtual time: the
   // machine has read the port up to just before it.
   Nanoseconds earliestStamp_ = 0;

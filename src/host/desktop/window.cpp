@@ -121,7 +121,8 @@ void Window::toggleFullScreen() {
   invalidate();
 }
 
-bool Window::show(const platform::Screen& screen) {
+bool Window::show(const platform::Screen& screen, bool untouched) {
+  if (untouched && !invalid_) return false;
   const RowRange changed = picture_.update(screen);
   if (changed.empty() && !invalid_) return false;
   presenter_->present(picture_, changed, invalid_);

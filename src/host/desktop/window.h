@@ -40,7 +40,9 @@ class Window {
 
   // Shows the screen as it stands if it changed since the last frame (or
   // the window needs drawing); says whether a frame was presented.
-  bool show(const platform::Screen& screen);
+  // `untouched` says that the machine has not run since the last frame, so
+  // that the screen cannot have changed.
+  bool show(const platform::Screen& screen, bool untouched = false);
 
   // The display's refresh rate in hertz, 0 when it does not say.
   int refreshRate() const;
