@@ -1,7 +1,6 @@
 // kiemura: the game in a window on the desktop.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "host/desktop/desktop_game.h"
@@ -15,7 +14,8 @@ int main(int argc, char** argv) {
   app.add_option("--scale", options.window.scale, "initial window size: N x 640 by N x 480 pixels")
       ->check(CLI::Range(1, 16));
   app.add_flag("--pace-report", options.paceReport,
-               "print how late ticks started, how fast keys reached the screen and how long frames took, at exit");
+               "print how late ticks started, how fast keys reached the screen and how long frames "
+               "took, at exit");
   CLI11_PARSE(app, argc, argv);
   options.window.fullScreen = !window;
   return host::desktop::playGame(options, std::cerr);

@@ -126,7 +126,8 @@ static_assert(std::ranges::is_sorted(rows, {}, &KeyRow::usage), "rows are ordere
 std::span<const KeyRow> keyTable() { return rows; }
 
 std::optional<platform::Key> keyForUsage(int usage) {
-  const auto* row = std::ranges::lower_bound(rows, usage, {}, [](const KeyRow& r) { return int{r.usage}; });
+  const auto* row =
+      std::ranges::lower_bound(rows, usage, {}, [](const KeyRow& r) { return int{r.usage}; });
   if (row == rows.end() || row->usage != usage) return std::nullopt;
   return row->key;
 }

@@ -62,7 +62,8 @@ class DesktopHostTest : public testing::Test {
 
   // Feeds the events through a fresh host and lets the keyboard take them.
   platform::Keyboard& feed(const std::vector<Event>& events, Nanoseconds behind = 0) {
-    host = std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow() - behind, nullptr);
+    host = std::make_unique<host::desktop::DesktopHost>(
+        *window, host::desktop::monotonicNow() - behind, nullptr);
     for (const Event& e : events) push(e);
     host->takeEvents(machine);
     machine.keyboard().advanceTo(machine.now() + behind + second);
@@ -79,8 +80,8 @@ host::desktop::Window* DesktopHostTest::window = nullptr;
 struct KeyCase {
   const char* name;
   std::vector<Event> events;
-  std::vector<Key> held;     // keys down afterwards
-  std::uint8_t latestByte;   // the port's byte afterwards
+  std::vector<Key> held;    // keys down afterwards
+  std::uint8_t latestByte;  // the port's byte afterwards
 };
 
 class KeyEvents : public DesktopHostTest, public testing::WithParamInterface<KeyCase> {};
@@ -90,7 +91,8 @@ TEST_P(KeyEvents, ReachTheKeyboardAsThePcWouldSeeThem) {
   const platform::Keyboard& keyboard = feed(c.events);
   for (const Key key : {keys::up, keys::left, keys::keypad4, keys::a, keys::enter, keys::esc}) {
     const bool expected = std::ranges::find(c.held, key) != c.held.end();
-    EXPECT_EQ(keyboard.isHeld(key), expected) << "code " << int{key.code} << (key.extended ? " extended" : "");
+    EXPECT_EQ(keyboard.isHeld(key), expected)
+        << "code " << int{key.code} << (key.extended ? " extended" : "");
   }
   EXPECT_EQ(keyboard.latestByte(), c.latestByte);
 }
@@ -99,32 +101,41 @@ INSTANTIATE_TEST_SUITE_P(
     DesktopHost, KeyEvents,
     testing::Values(
         KeyCase{"ArrowPressSendsItsExtendedKey", {{Event::Down, SDL_SCANCODE_UP}}, {keys::up}, 72},
-        KeyCase{"KeypadDigitIsNotExtended", {{Event::Down, SDL_SCANCODE_KP_4}}, {keys::keypad4}, 75},
+        KeyCase{
+            "KeypadDigitIsNotExtended", {{Event::Down, SDL_SCANCODE_KP_4}}, {keys::keypad4}, 75},
         KeyCase{"ReleaseGivesTheReleaseCode",
                 {{Event::Down, SDL_SCANCODE_A}, {Event::Up, SDL_SCANCODE_A}},
                 {},
                 30 + 128},
         KeyCase{"HostRepeatsAreIgnored",
-                {{Event::Down, SDL_SCANCODE_LEFT}, {Event::Up, SDL_SCANCODE_LEFT}, {Event::Repeat, SDL_SCANCODE_LEFT}},
+                {{Event::Down, SDL_SCANCODE_LEFT},
+                 {Event::Up, SDL_SCANCODE_LEFT},
+                 {Event::Repeat, SDL_SCANCODE_LEFT}},
                 {},
                 75 + 128},
-        KeyCase{"F11StaysWithTheHost", {{Event::Down, SDL_SCANCODE_F11}, {Event::Up, SDL_SCANCODE_F11}}, {}, 0},
+        KeyCase{"F11StaysWithTheHost",
+                {{Event::Down, SDL_SCANCODE_F11}, {Event::Up, SDL_SCANCODE_F11}},
+                {},
+                0},
         KeyCase{"KeysThePcLacksAreIgnored", {{Event::Down, SDL_SCANCODE_MUTE}}, {}, 0},
         KeyCase{"ReleaseOfAKeyNeverPressedIsIgnored", {{Event::Up, SDL_SCANCODE_RETURN}}, {}, 0},
-        KeyCase{"LosingFocusReleasesEveryHeldKey",
-                {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, {Event::FocusLost}},
-                {},
-                75 + 128},
-        KeyCase{"KeysPressedAfterFocusReturnsAreHeld",
-                {{Event::Down, SDL_SCANCODE_A}, {Event::FocusLost}, {Event::Down, SDL_SCANCODE_ESCAPE}},
-                {keys::esc},
-                1}),
+        KeyCase{
+            "LosingFocusReleasesEveryHeldKey",
+            {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, {Event::FocusLost}},
+            {},
+            75 + 128},
+        KeyCase{
+            "KeysPressedAfterFocusReturnsAreHeld",
+            {{Event::Down, SDL_SCANCODE_A}, {Event::FocusLost}, {Event::Down, SDL_SCANCODE_ESCAPE}},
+            {keys::esc},
+            1}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
   // The machine reads the port right after a sync, at the sync's virtual
   // time; a key the host takes later must not count as already there.
-  host = std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
+  host =
+      std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
   host->sync(machine);
   const Nanoseconds readAt = machine.now();
   push({Event::Down, SDL_SCANCODE_RETURN});
@@ -136,13 +147,15 @@ TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
 }
 
 TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
-  host = std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow() - 10 * second, nullptr);
+  host = std::make_unique<host::desktop::DesktopHost>(
+      *window, host::desktop::monotonicNow() - 10 * second, nullptr);
   host->sync(machine);
   EXPECT_GE(machine.now(), 10 * second);
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {
-  host = std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
+  host =
+      std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
   EXPECT_FALSE(host->quitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;

@@ -39,20 +39,24 @@ TEST_P(PacerCase, DecidesFromHowFarVirtualTimeIsAhead) {
 INSTANTIATE_TEST_SUITE_P(
     Pacer, PacerCase,
     testing::Values(PaceCase{"in step", 0, host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"ahead by the lead", host::desktop::pacedLead, host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"ahead by more than the lead", host::desktop::pacedLead + 1, host::desktop::pacedLead,
-                             Pace::Wait},
+                    PaceCase{"ahead by the lead", host::desktop::pacedLead,
+                             host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"ahead by more than the lead", host::desktop::pacedLead + 1,
+                             host::desktop::pacedLead, Pace::Wait},
                     PaceCase{"a tick's wait ahead", 20 * ms, host::desktop::pacedLead, Pace::Wait},
                     PaceCase{"paced, 3 ms ahead", 3 * ms, host::desktop::pacedLead, Pace::Wait},
-                    PaceCase{"polling, within its lead", host::desktop::pollingLead - ms, host::desktop::pollingLead,
+                    PaceCase{"polling, within its lead", host::desktop::pollingLead - ms,
+                             host::desktop::pollingLead, Pace::Run},
+                    PaceCase{"polling, past its lead", host::desktop::pollingLead + ms,
+                             host::desktop::pollingLead, Pace::Wait},
+                    PaceCase{"behind, catching up by running", -50 * ms, host::desktop::pacedLead,
                              Pace::Run},
-                    PaceCase{"polling, past its lead", host::desktop::pollingLead + ms, host::desktop::pollingLead,
-                             Pace::Wait},
-                    PaceCase{"behind, catching up by running", -50 * ms, host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"behind by the limit", -host::desktop::catchUpAfter, host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"too far behind", -host::desktop::catchUpAfter - 1, host::desktop::pacedLead,
-                             Pace::CatchUp},
-                    PaceCase{"suspended for an hour", -3'600'000 * ms, host::desktop::pollingLead, Pace::CatchUp}));
+                    PaceCase{"behind by the limit", -host::desktop::catchUpAfter,
+                             host::desktop::pacedLead, Pace::Run},
+                    PaceCase{"too far behind", -host::desktop::catchUpAfter - 1,
+                             host::desktop::pacedLead, Pace::CatchUp},
+                    PaceCase{"suspended for an hour", -3'600'000 * ms, host::desktop::pollingLead,
+                             Pace::CatchUp}));
 
 TEST(Pacer, VirtualTimeAndRealInstantsMatchBothWays) {
   const Pacer pacer(origin);

@@ -60,8 +60,9 @@ TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
     RowRange rows;
   };
   const Case cases[] = {
-      {400, 480, {0, 1}},    {400, 480, {399, 400}}, {400, 480, {17, 33}}, {480, 480, {100, 103}},
-      {480, 1080, {0, 480}}, {480, 1080, {5, 6}},    {400, 1080, {200, 201}}, {480, 300, {7, 9}},
+      {400, 480, {0, 1}},      {400, 480, {399, 400}}, {400, 480, {17, 33}},
+      {480, 480, {100, 103}},  {480, 1080, {0, 480}},  {480, 1080, {5, 6}},
+      {400, 1080, {200, 201}}, {480, 300, {7, 9}},
   };
   for (const Case& c : cases) {
     const Rect box{0, 0, c.boxHeight * 4 / 3, c.boxHeight};
@@ -74,7 +75,8 @@ TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
       }
     }
     EXPECT_EQ(host::desktop::boxRowsShowing(c.rows, c.pictureHeight, box), expected)
-        << c.pictureHeight << " into " << c.boxHeight << ", rows " << c.rows.first << "-" << c.rows.last;
+        << c.pictureHeight << " into " << c.boxHeight << ", rows " << c.rows.first << "-"
+        << c.rows.last;
   }
   EXPECT_TRUE(host::desktop::boxRowsShowing({}, 480, {0, 0, 640, 480}).empty());
 }

@@ -62,14 +62,18 @@ TEST_P(KeyTableCase, UsageAndCodeNameGiveTheSamePcKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTableCase, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.code); });
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return std::string(info.param.code);
+                         });
 
 TEST(KeyTable, KeysThePcCannotSendAreAbsent) {
   // 0: no key; 72: Pause, which sends a sequence of its own and no release;
   // 50: the ISO key that hosts report as Backslash; 127: Mute; 1000: beyond
   // the page.
-  for (const int usage : {0, 50, 72, 127, 1000, -1}) EXPECT_FALSE(host::keyForUsage(usage)) << usage;
-  for (const char* code : {"", "Pause", "AudioVolumeMute", "arrowup", "Fn"}) EXPECT_FALSE(host::keyForCode(code)) << code;
+  for (const int usage : {0, 50, 72, 127, 1000, -1})
+    EXPECT_FALSE(host::keyForUsage(usage)) << usage;
+  for (const char* code : {"", "Pause", "AudioVolumeMute", "arrowup", "Fn"})
+    EXPECT_FALSE(host::keyForCode(code)) << code;
 }
 
 TEST(KeyTable, EveryHostKeyAndEveryPcKeyAppearsOnce) {

@@ -37,7 +37,8 @@ int playGame(const GameOptions& options, std::ostream& err) {
     err << "kiemura: " << error << '\n';
     return 1;
   }
-  std::unique_ptr<PaceReport> report = options.paceReport ? std::make_unique<PaceReport>() : nullptr;
+  std::unique_ptr<PaceReport> report =
+      options.paceReport ? std::make_unique<PaceReport>() : nullptr;
   // The PC is switched on now: its clock starts at the local time of day and
   // its virtual time 0 is this instant.
   const auto record = std::make_unique<game::Record>();
@@ -48,7 +49,8 @@ int playGame(const GameOptions& options, std::ostream& err) {
   runCycle(cycle, host, report.get());
   machine.attachHost(nullptr);
   if (report) {
-    err << "frames through: " << window->presenterName() << ", refresh " << window->refreshRate() << " Hz\n";
+    err << "frames through: " << window->presenterName() << ", refresh " << window->refreshRate()
+        << " Hz\n";
     report->print(err);
   }
   return cycle.ended() ? machine.exitStatus() : 0;

@@ -42,9 +42,14 @@ void DesktopHost::sync(platform::Machine& machine) {
   if (frames_.due(now)) showFrame(machine);
   const bool paced = pacing(machine);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
-    case Pace::Run: break;
-    case Pace::Wait: waitUntilDue(machine, paced); break;
-    case Pace::CatchUp: catchUp(machine, pacer_.virtualAt(now)); break;
+    case Pace::Run:
+      break;
+    case Pace::Wait:
+      waitUntilDue(machine, paced);
+      break;
+    case Pace::CatchUp:
+      catchUp(machine, pacer_.virtualAt(now));
+      break;
   }
   // The machine reads the port right after this, at its present virtual
   // time: a later event must come after that read.
@@ -71,7 +76,9 @@ void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) 
   }
 }
 
-void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) { machine.clock().skipTo(to); }
+void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) {
+  machine.clock().skipTo(to);
+}
 
 void DesktopHost::takeEvents(platform::Machine& machine) {
   const Nanoseconds arrival = monotonicNow();
@@ -80,18 +87,25 @@ void DesktopHost::takeEvents(platform::Machine& machine) {
   while (SDL_PollEvent(&event) != 0) handleEvent(machine, event, arrival);
 }
 
-void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival) {
+void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event,
+                              Nanoseconds arrival) {
   switch (event.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
     case SDL_KEYDOWN:
       // The machine repeats held keys itself; the desktop's repeats are not
       // passed on.
       if (event.key.repeat == 0) handleKey(machine, event.key.keysym.scancode, true, arrival);
       break;
-    case SDL_KEYUP: handleKey(machine, event.key.keysym.scancode, false, arrival); break;
+    case SDL_KEYUP:
+      handleKey(machine, event.key.keysym.scancode, false, arrival);
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: releaseHeldKeys(machine, arrival); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          releaseHeldKeys(machine, arrival);
+          break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           frames_ = FrameSchedule(FrameSchedule::intervalFor(window_.refreshRate()), arrival);
           window_.invalidate();
@@ -99,15 +113,20 @@ void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: window_.invalidate(); break;
-        default: break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          window_.invalidate();
+          break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival) {
+void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool pressed,
+                            Nanoseconds arrival) {
   // F11 belongs to the desktop: it toggles full-screen and never reaches the
   // game.
   if (scancode == SDL_SCANCODE_F11) {
@@ -126,7 +145,8 @@ void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool press
 void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival) {
   // The window lost the keyboard: no key it will not hear go up stays down.
   const std::vector<platform::Key> held = held_;
-  for (const platform::Key& key : held) deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp_)});
+  for (const platform::Key& key : held)
+    deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp_)});
 }
 
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {

@@ -25,7 +25,8 @@ RowRange boxRowsShowing(RowRange rows, int pictureHeight, const Rect& box) {
   // The first box row whose centre falls on picture row `row` or below.
   const auto firstShowing = [&](int row) {
     const long long above = 2LL * row * box.h - pictureHeight;
-    return above <= 0 ? 0 : static_cast<int>((above + 2LL * pictureHeight - 1) / (2LL * pictureHeight));
+    return above <= 0 ? 0
+                      : static_cast<int>((above + 2LL * pictureHeight - 1) / (2LL * pictureHeight));
   };
   return {firstShowing(rows.first), firstShowing(rows.last)};
 }

@@ -54,8 +54,8 @@ class PaceReport {
   bool tickPending_ = false;
   Nanoseconds tickStart_ = 0;
   std::vector<Nanoseconds> tickLateness_;
-  std::vector<Press> unseen_;    // presses no tick has sampled yet
-  std::vector<Press> drawn_;     // presses a tick has acted on, not yet shown
+  std::vector<Press> unseen_;  // presses no tick has sampled yet
+  std::vector<Press> drawn_;   // presses a tick has acted on, not yet shown
   std::vector<Nanoseconds> keyToScreen_;
   std::vector<Nanoseconds> sampledToScreen_;
   std::vector<Nanoseconds> presentTimes_;

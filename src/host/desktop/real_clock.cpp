@@ -18,7 +18,8 @@ Nanoseconds monotonicNow() {
 }
 
 void sleepUntil(Nanoseconds deadline) {
-  const timespec ts{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+  const timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
+                    static_cast<long>(deadline % 1'000'000'000)};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
 }
 
@@ -33,7 +34,8 @@ std::int64_t localTimeOfDayHundredths() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm local{};
   localtime_r(&ts.tv_sec, &local);
-  const std::int64_t seconds = (std::int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec;
+  const std::int64_t seconds =
+      (std::int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + local.tm_sec;
   // A leap second (tm_sec 60) stays within the day.
   return std::min(seconds * 100 + ts.tv_nsec / 10'000'000, platform::hundredthsPerDay - 1);
 }

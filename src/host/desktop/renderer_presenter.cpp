@@ -16,26 +16,31 @@ constexpr int pictureHeight = platform::Screen::height;
 // The OpenGL driver's name, empty when the renderer is not OpenGL.
 std::string_view glRendererName(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).substr(0, 6) != "opengl")
+    return {};
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int glRenderer = 0x1F01;
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   if (getString == nullptr) return {};
   const unsigned char* name = getString(glRenderer);
-  return name == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(name));
+  return name == nullptr ? std::string_view{}
+                         : std::string_view(reinterpret_cast<const char*>(name));
 }
 
 }  // namespace
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   return renderer;
 }
 
 bool drawsOnCpu(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    return true;
   const std::string_view name = glRendererName(renderer);
   constexpr std::array softwareRasterizers{"llvmpipe", "softpipe", "Software Rasterizer", "SWR"};
   for (const std::string_view rasterizer : softwareRasterizers) {
@@ -45,8 +50,8 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
 }
 
 std::unique_ptr<RendererPresenter> RendererPresenter::over(SDL_Renderer* renderer) {
-  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           pictureWidth, pictureHeight);
+  SDL_Texture* texture = SDL_CreateTexture(
+      renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
   if (texture == nullptr) {
     SDL_DestroyRenderer(renderer);
     return nullptr;
@@ -63,8 +68,10 @@ RendererPresenter::~RendererPresenter() {
 void RendererPresenter::present(const Picture& picture, RowRange changed, bool /*whole*/) {
   if (!changed.empty()) {
     const SDL_Rect band{0, changed.first, pictureWidth, changed.last - changed.first};
-    const std::uint32_t* first = picture.pixels().data() + static_cast<std::size_t>(changed.first) * pictureWidth;
-    SDL_UpdateTexture(texture_, &band, first, pictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+    const std::uint32_t* first =
+        picture.pixels().data() + static_cast<std::size_t>(changed.first) * pictureWidth;
+    SDL_UpdateTexture(texture_, &band, first,
+                      pictureWidth * static_cast<int>(sizeof(std::uint32_t)));
   }
   int width = 0;
   int height = 0;

@@ -26,7 +26,8 @@ class RendererPresenter final : public Presenter {
   void present(const Picture& picture, RowRange changed, bool whole) override;
 
  private:
-  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture) : renderer_(renderer), texture_(texture) {}
+  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
+      : renderer_(renderer), texture_(texture) {}
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;

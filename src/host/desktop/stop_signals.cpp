@@ -12,7 +12,7 @@ extern "C" void raiseStopFlag(int /*signal*/) { stopFlag = 1; }
 }  // namespace
 
 void catchStopSignals() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = raiseStopFlag;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a sleep the signal interrupts returns at once.

@@ -47,8 +47,11 @@ void SurfacePresenter::drawRows(const Picture& picture, RowRange rows) {
   auto* base = static_cast<std::uint8_t*>(surface_->pixels);
   for (int y = rows.first; y < rows.last; ++y) {
     const int sourceRow = pictureRowAt(y, picture.height(), box_.h);
-    const std::uint32_t* source = picture.pixels().data() + static_cast<std::size_t>(sourceRow) * Picture::width;
-    auto* target = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(box_.y + y) * surface_->pitch) + box_.x;
+    const std::uint32_t* source =
+        picture.pixels().data() + static_cast<std::size_t>(sourceRow) * Picture::width;
+    auto* target = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(box_.y + y) *
+                                                               surface_->pitch) +
+                   box_.x;
     for (int x = 0; x < box_.w; ++x) target[x] = source[columns_[x]];
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);

@@ -42,14 +42,17 @@ std::optional<std::string> chooseDisplay(std::string& error) {
     error = "no display: DISPLAY is not set";
     return std::nullopt;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, !isSet(wayland) ? "x11" : !isSet(x11) ? "wayland" : "x11,wayland");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, !isSet(wayland) ? "x11"
+                                    : !isSet(x11)   ? "wayland"
+                                                    : "x11,wayland");
   return std::string("on display ") + (isSet(x11) ? x11 : wayland);
 }
 
 // Events the game has no use for: they would only wake the host.
 void ignoreUnusedEvents() {
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                            SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+  for (const Uint32 type :
+       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
+        SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StopTextInput();
