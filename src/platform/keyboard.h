@@ -74,6 +74,9 @@ class Keyboard {
 
   // Delivers every byte due by `now`: queued events, prefixes, repeats.
   void advanceTo(Nanoseconds now);
+  // Everything due by this time has been delivered: an event queued for a
+  // later time takes effect at exactly its own time.
+  Nanoseconds deliveredUpTo() const { return advanced_; }
 
   // The port's latest byte; counts the read.
   std::uint8_t readPort();
