@@ -10,17 +10,29 @@
 #include "platform/time_of_day.h"
 
 namespace host::desktop {
+namespace {
+
+// A clock that goes on while the computer is suspended, so that a suspend
+// counts as falling behind (and virtual time, with the game's time of day,
+// catches up after it).
+#if defined(__linux__)
+constexpr clockid_t paceClock = CLOCK_BOOTTIME;
+#else
+constexpr clockid_t paceClock = CLOCK_MONOTONIC;
+#endif
+
+}  // namespace
 
 Nanoseconds monotonicNow() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(paceClock, &ts);
   return Nanoseconds{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
 void sleepUntil(Nanoseconds deadline) {
   const timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
                     static_cast<long>(deadline % 1'000'000'000)};
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+  clock_nanosleep(paceClock, TIMER_ABSTIME, &ts, nullptr);
 }
 
 void useFineTimerSlack() {

@@ -1,6 +1,7 @@
 #pragma once
-// The host's own clocks: the monotonic clock that paces the machine, sleeps
-// to absolute instants of it, and the local time of day.
+// The host's own clocks: the monotonic clock that paces the machine (it
+// counts the time the computer spends suspended too), sleeps to absolute
+// instants of it, and the local time of day.
 
 #include <cstdint>
 
