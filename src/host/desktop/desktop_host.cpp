@@ -65,6 +65,12 @@ bool DesktopHost::pacing(const platform::Machine& machine) {
   return machine.now() - lastBusyWait_ < pacedSpan;
 }
 
+Nanoseconds DesktopHost::earliestStamp(const platform::Machine& machine) const {
+  // Nor before what the keyboard has already delivered (a flush, a discard):
+  // the stamp is then the time the event really takes effect.
+  return std::max(earliestStamp_, machine.keyboard().deliveredUpTo() + 1);
+}
+
 void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) {
   earliestStamp_ = std::max(earliestStamp_, event.at);
   if (event.pressed) {
@@ -138,7 +144,7 @@ void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool press
   // A release of a key pressed before the window had the keyboard is not
   // the game's business.
   if (!pressed && std::ranges::find(held_, *key) == held_.end()) return;
-  deliverKey(machine, {*key, pressed, pacer_.stampFor(arrival, earliestStamp_)});
+  deliverKey(machine, {*key, pressed, pacer_.stampFor(arrival, earliestStamp(machine))});
   if (pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
 }
 
@@ -146,7 +152,7 @@ void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arriva
   // The window lost the keyboard: no key it will not hear go up stays down.
   const std::vector<platform::Key> held = held_;
   for (const platform::Key& key : held)
-    deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp_)});
+    deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp(machine))});
 }
 
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {

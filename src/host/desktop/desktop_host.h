@@ -53,6 +53,8 @@ class DesktopHost final : public platform::HostLink {
   // Whether the game paces itself with busy waits just now (a game, the
   // wipe) rather than only polling the keyboard (the settings loop).
   bool pacing(const platform::Machine& machine);
+  // The earliest virtual time a key event may enter the keyboard at now.
+  Nanoseconds earliestStamp(const platform::Machine& machine) const;
   void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
   void handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival);
   void releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival);
