@@ -1,6 +1,7 @@
 // kiemura-sim: runs the game on the headless host from a script of key events
 // and writes what happened: the screen, its text, the record, a trace of every
-// tick. Exit status 0 when the run went through, 2 on any error.
+// tick, checkpoints at every game end. Exit status 0 when the run went
+// through, 2 on any error.
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
 #include "host/headless/output_file.h"
@@ -41,6 +43,7 @@ struct Options {
   std::string text;
   std::string record;
   std::string trace;
+  std::string checkpoints;
 };
 
 // A command line that names something impossible.
@@ -103,16 +106,23 @@ int simulate(const Options& options) {
   std::unique_ptr<OutputFile> text = openOutput(options.text);
   std::unique_ptr<OutputFile> record = openOutput(options.record);
   std::unique_ptr<OutputFile> trace = openOutput(options.trace);
+  std::unique_ptr<OutputFile> checkpoints = openOutput(options.checkpoints);
 
   HeadlessRun run(script);
   std::optional<TraceWriter> traceWriter;
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
+  std::optional<CheckpointWriter> checkpointWriter;
+  if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
   const RunResult result = run.run();
+  if (checkpointWriter) {
+    checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
+  }
 
   if (screen) screen->stream() << pictureFile(run.machine().screen(), *pictureFormat);
   if (text) text->stream() << textDump(run.machine().screen());
   if (record) record->stream() << recordJsonText(run.record());
-  for (OutputFile* output : {screen.get(), text.get(), record.get(), trace.get()}) {
+  for (OutputFile* output :
+       {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get()}) {
     if (output) output->commit();
   }
   std::cout << summaryLine(result) << '\n';
@@ -136,6 +146,9 @@ void describeOptions(CLI::App& app, Options& options) {
   app.add_option("--text", options.text, "write the screen's text and colours")->type_name("FILE");
   app.add_option("--record", options.record, "write the record as JSON")->type_name("FILE");
   app.add_option("--trace", options.trace, "write one JSON line per tick")->type_name("FILE");
+  app.add_option("--checkpoints", options.checkpoints,
+                 "write the record and a screen hash at every game end, as JSON lines")
+      ->type_name("FILE");
 }
 
 int simulatorMain(int argc, char** argv) {

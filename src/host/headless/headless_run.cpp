@@ -51,7 +51,17 @@ const game::Record& HeadlessRun::record() const { return state_->record; }
 const platform::Machine& HeadlessRun::machine() const { return state_->machine; }
 platform::Machine& HeadlessRun::machine() { return state_->machine; }
 
+void HeadlessRun::skipIfDue() {
+  platform::Machine& machine = state_->machine;
+  while (nextSkip_ < script_.skips.size() && machine.now() >= script_.skips[nextSkip_].at) {
+    const ClockSkip& skip = script_.skips[nextSkip_++];
+    machine.clock().skipTo(skip.to);
+    for (StepObserver* observer : observers_) observer->skipped(skip);
+  }
+}
+
 void HeadlessRun::stepOnce() {
+  skipIfDue();
   const game::Step step = state_->cycle.step();
   if (step.ran == game::Routine::StartUp && script_.seed) {
     state_->machine.randomGenerator().seed(*script_.seed);
@@ -61,11 +71,12 @@ void HeadlessRun::stepOnce() {
   }
 }
 
+bool HeadlessRun::finished() const {
+  return state_->cycle.ended() || state_->machine.programEnded() || state_->machine.now() >= stop_;
+}
+
 RunResult HeadlessRun::run() {
-  while (!state_->cycle.ended() && !state_->machine.programEnded() &&
-         state_->machine.now() < stop_) {
-    stepOnce();
-  }
+  while (!finished()) stepOnce();
   return result();
 }
 

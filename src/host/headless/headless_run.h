@@ -2,7 +2,8 @@
 // A run of the game on the headless host: a machine switched on at the
 // script's time of day, every scripted key event loaded into its keyboard up
 // front, and the program cycle stepped until the program ends or the virtual
-// time reaches the stop time. Nothing here waits for real time.
+// time reaches the stop time; the script's skips move virtual time forward
+// between two steps. Nothing here waits for real time.
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ class StepObserver {
   // Called after every step, with the record and the machine as it left them.
   virtual void observe(const game::Step& step, const game::Record& record,
                        const platform::Machine& machine) = 0;
+  // Called when a skip of the script has moved virtual time forward.
+  virtual void skipped(const ClockSkip& /*skip*/) {}
 };
 
 // Without a stop statement a run ends this long after the last scripted key
@@ -62,6 +65,13 @@ class HeadlessRun {
   // generator's state right after start-up.
   RunResult run();
 
+  // Whether the program has ended or the virtual time has reached the stop.
+  bool finished() const;
+  // Makes the skips that are due, if any, then runs one step of the cycle.
+  void stepOnce();
+  // How the run stands now.
+  RunResult result() const;
+
   const game::Record& record() const;
   const platform::Machine& machine() const;
   platform::Machine& machine();
@@ -69,13 +79,13 @@ class HeadlessRun {
  private:
   struct State;
 
-  void stepOnce();
-  RunResult result() const;
+  void skipIfDue();
 
   Script script_;
   platform::Nanoseconds stop_;
   std::unique_ptr<State> state_;
   std::vector<StepObserver*> observers_;
+  std::size_t nextSkip_ = 0;  // the first skip not made yet
 };
 
 }  // namespace host::headless

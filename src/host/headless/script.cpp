@@ -78,7 +78,7 @@ class Parser {
     } else if (statement == "clock") {
       parseClock(words);
     } else if (statement == "at") {
-      parseKeyEvent(words);
+      parseTimed(words);
     } else if (statement == "on-read") {
       parsePortByte(words);
     } else if (statement == "stop") {
@@ -150,6 +150,28 @@ class Parser {
     script_.portBytes.push_back({*read, static_cast<std::uint8_t>(*byte)});
   }
 
+  void parseTimed(const std::vector<std::string_view>& words) {
+    if (words.size() >= 3 && words[2] == "skip-to") {
+      parseSkip(words);
+    } else {
+      parseKeyEvent(words);
+    }
+  }
+
+  void parseSkip(const std::vector<std::string_view>& words) {
+    expectWords(words, 4, "at MS skip-to MS");
+    const ClockSkip skip{time(words[1]), time(words[3])};
+    if (skip.to <= skip.at) {
+      fail("a skip from " + formatMilliseconds(skip.at) + " ms to " + formatMilliseconds(skip.to) +
+           " ms goes nowhere: it must go forward");
+    }
+    if (!script_.skips.empty() && skip.at < script_.skips.back().at) {
+      fail("a skip at " + formatMilliseconds(skip.at) + " ms follows one at " +
+           formatMilliseconds(script_.skips.back().at) + " ms: skips go in time order");
+    }
+    script_.skips.push_back(skip);
+  }
+
   void parseKeyEvent(const std::vector<std::string_view>& words) {
     if (words.size() < 4 || words.size() > 5)
       fail("expected 'at MS press KEY' or 'at MS release KEY'");
@@ -160,7 +182,7 @@ class Parser {
     } else if (words[2] == "release") {
       event.action = KeyAction::Release;
     } else {
-      fail("expected press or release, not " + quoted(words[2]));
+      fail("expected press or release, not " + quoted(words[2]) + " (or 'at MS skip-to MS')");
     }
     event.key = key(std::span(words).subspan(3));
     if (!script_.keyEvents.empty() && event.at < script_.keyEvents.back().at) {
@@ -225,13 +247,27 @@ std::string formatScript(const Script& script) {
     text += "on-read " + std::to_string(portByte.read) + " byte " + std::to_string(portByte.byte) +
             "\n";
   }
+  // One time line: at equal times a skip follows the key events, as a
+  // recording writes them.
+  auto skip = script.skips.begin();
   for (const KeyEvent& event : script.keyEvents) {
-    text += "at " + formatMilliseconds(event.at) +
-            (event.action == KeyAction::Press ? " press " : " release ") + keyName(event.key) +
-            "\n";
+    for (; skip != script.skips.end() && skip->at < event.at; ++skip) {
+      text += clockSkipStatement(*skip) + "\n";
+    }
+    text += keyEventStatement(event) + "\n";
   }
+  for (; skip != script.skips.end(); ++skip) text += clockSkipStatement(*skip) + "\n";
   if (script.stop) text += "stop " + formatMilliseconds(*script.stop) + "\n";
   return text;
+}
+
+std::string keyEventStatement(const KeyEvent& event) {
+  return "at " + formatMilliseconds(event.at) +
+         (event.action == KeyAction::Press ? " press " : " release ") + keyName(event.key);
+}
+
+std::string clockSkipStatement(const ClockSkip& skip) {
+  return "at " + formatMilliseconds(skip.at) + " skip-to " + formatMilliseconds(skip.to);
 }
 
 }  // namespace host::headless

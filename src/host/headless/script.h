@@ -1,14 +1,18 @@
 #pragma once
 // The simulator's script: the seed, the time of day at program start, the key
-// events with their virtual times, the port bytes forced at given reads, and
-// when to stop. One statement a line; `#` starts a comment:
+// events with their virtual times, the jumps of virtual time, the port bytes
+// forced at given reads, and when to stop. One statement a line; `#` starts a
+// comment:
 //
 //   seed 4242              # the generator's state right after start-up
 //   clock 23:59:58.50      # time of day at program start (12:00:00.00)
 //   at 500 press enter     # milliseconds since program start
 //   at 1200.5 release enter
+//   at 3000 skip-to 3400   # virtual time jumps forward, between two steps
 //   on-read 40 byte 129    # from the 40th port read on, the port holds 129
 //   stop 60000             # end the run here if the program still runs
+//
+// A replay written by the desktop game is such a script.
 
 #include <cstdint>
 #include <optional>
@@ -43,11 +47,21 @@ struct PortByteOnRead {
   bool operator==(const PortByteOnRead&) const = default;
 };
 
+// Virtual time jumps forward from `at` to `to` (a host that fell far behind
+// real time and caught up). It happens between two steps of the program
+// cycle, at the first one where the virtual time has reached `at`.
+struct ClockSkip {
+  platform::Nanoseconds at = 0;
+  platform::Nanoseconds to = 0;  // later than `at`
+  bool operator==(const ClockSkip&) const = default;
+};
+
 struct Script {
   std::optional<std::uint32_t> seed;  // generator state after start-up
   std::optional<std::int64_t> clock;  // hundredths since midnight at start
   std::optional<platform::Nanoseconds> stop;
   std::vector<KeyEvent> keyEvents;  // in non-decreasing time order
+  std::vector<ClockSkip> skips;     // in non-decreasing time order
   std::vector<PortByteOnRead> portBytes;
   bool operator==(const Script&) const = default;
 };
@@ -68,7 +82,13 @@ class ScriptError : public std::runtime_error {
 Script parseScript(std::string_view text, std::string_view fileName);
 
 // Writes a script back in the same format: parseScript(formatScript(s)) == s.
+// Key events and skips are written in one time line.
 std::string formatScript(const Script& script);
+
+// The statement of one key event or skip, without its newline:
+// "at 1.5 press enter", "at 3000 skip-to 3400".
+std::string keyEventStatement(const KeyEvent& event);
+std::string clockSkipStatement(const ClockSkip& skip);
 
 // The script name of a key ("esc", "kp8", "code 59", "ext 71"); a key with
 // no name of its own is written by its set-1 code.
