@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/desktop/picture.h"
+#include "platform/palette.h"
 
 namespace host::browser {
 
@@ -21,13 +21,13 @@ void copyTextCells(const platform::Screen& screen, std::vector<std::uint8_t>& ou
   }
 }
 
-// One row of colour indices as RGBA bytes, in the desktop window's palette.
+// One row of colour indices as RGBA bytes.
 void convertRow(const std::uint8_t* indices, std::uint8_t* rgba) {
   for (int x = 0; x < CanvasPicture::width; ++x) {
-    const std::uint32_t argb = host::desktop::palette[indices[x] & 0x0F];
-    rgba[4 * x + 0] = static_cast<std::uint8_t>(argb >> 16);
-    rgba[4 * x + 1] = static_cast<std::uint8_t>(argb >> 8);
-    rgba[4 * x + 2] = static_cast<std::uint8_t>(argb);
+    const std::uint32_t argb = platform::argbOf(indices[x]);
+    rgba[4 * x + 0] = platform::redOf(argb);
+    rgba[4 * x + 1] = platform::greenOf(argb);
+    rgba[4 * x + 2] = platform::blueOf(argb);
     rgba[4 * x + 3] = 0xFF;
   }
 }

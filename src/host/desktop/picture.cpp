@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/palette.h"
+
 namespace host::desktop {
 namespace {
 
@@ -57,7 +59,7 @@ RowRange Picture::takeChangedRows(std::span<const std::uint8_t> indices, int hei
     const std::size_t start = static_cast<std::size_t>(y) * width;
     if (std::memcmp(&indices[start], &shown_[start], width) == 0) continue;
     std::memcpy(&shown_[start], &indices[start], width);
-    for (int x = 0; x < width; ++x) argb_[start + x] = palette[indices[start + x] & 0x0F];
+    for (int x = 0; x < width; ++x) argb_[start + x] = platform::argbOf(indices[start + x]);
     changed.first = std::min(changed.first, y);
     changed.last = y + 1;
   }
