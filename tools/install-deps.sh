@@ -11,7 +11,6 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev
-  fonts-spleen python3
 )
 ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
 
