@@ -120,8 +120,13 @@ std::string formatNumber(float value) {
 
 std::string formatInteger(std::int16_t value) {
   const int wide = value;
-  const int magnitude = wide < 0 ? -wide : wide;
-  return (wide < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
+  // The sign, at most five digits and the space, built in place: the
+  // settings screen prints eight of these on every pass.
+  char text[8];
+  text[0] = wide < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, wide < 0 ? -wide : wide).ptr;
+  *end++ = ' ';
+  return {text, end};
 }
 
 }  // namespace platform

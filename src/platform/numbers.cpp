@@ -14,9 +14,11 @@ std::int16_t roundToInteger(float value) {
   // half and the lower neighbour is odd.
   if (value >= 32767.0f) return 32767;
   if (value <= -32768.0f) return -32768;
-  const float below = std::floor(value);
-  const float remainder = value - below;  // exact: |value| < 2^15
-  auto result = static_cast<std::int32_t>(below);
+  // The nearest integer below, without a library call: the conversion cuts
+  // towards zero, one less for a negative value with a fraction.
+  auto result = static_cast<std::int32_t>(value);
+  if (static_cast<float>(result) > value) --result;
+  const float remainder = value - static_cast<float>(result);  // exact: |value| < 2^15
   if (remainder > 0.5f || (remainder == 0.5f && (result & 1) != 0)) ++result;
   return static_cast<std::int16_t>(result);
 }

@@ -203,9 +203,20 @@ void Screen::locate(int row, int column) {
 }
 
 int Screen::printText(std::string_view utf8) {
+  // ASCII is the same in code page 850: numbers and most labels need no
+  // conversion.
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   int printed = 0;
-  for (const char character : utf8ToCp850(utf8)) {
-    if (printCharacter(static_cast<std::uint8_t>(character))) ++printed;
+  const auto print = [&](std::string_view bytes) {
+    for (const char character : bytes) {
+      if (printCharacter(static_cast<std::uint8_t>(character))) ++printed;
+    }
+  };
+  if (ascii) {
+    print(utf8);
+  } else {
+    print(utf8ToCp850(utf8));
   }
   return printed;
 }
