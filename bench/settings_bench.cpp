@@ -1,0 +1,26 @@
+// One pass of the settings loop, no key down: the key read, the clamps, the
+// eight values printed, the values applied.
+
+#include <benchmark/benchmark.h>
+
+#include "game/cycle.h"
+#include "game/record.h"
+#include "platform/machine.h"
+#include "settings/settings_screen.h"
+
+namespace {
+
+void BM_SettingsPass(benchmark::State& state) {
+  game::Record r;
+  platform::Machine pc;
+  game::Cycle cycle(r, pc);
+  while (cycle.next() != game::Routine::SettingsPass) cycle.step();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(settings::settingsPass(r, pc));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_SettingsPass);
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The simulator on a long replay, in process: ticks per second, and virtual
+// time per real time.
+
+#include <benchmark/benchmark.h>
+
+#include "host/headless/headless_run.h"
+#include "long_replay.h"
+
+namespace {
+
+constexpr int replayGames = 20;
+
+class TickCount : public host::headless::StepObserver {
+ public:
+  void observe(const game::Step& step, const game::Record&, const platform::Machine&) override {
+    if (step.ran == game::Routine::Tick) ++ticks;
+  }
+  std::uint64_t ticks = 0;
+};
+
+void BM_SimulatorReplay(benchmark::State& state) {
+  static const host::headless::Script replay = bench::longReplay(replayGames);
+  double ticks = 0;
+  double virtualSeconds = 0;
+  for (auto _ : state) {
+    host::headless::HeadlessRun run(replay);
+    TickCount count;
+    run.addObserver(count);
+    const host::headless::RunResult result = run.run();
+    ticks += static_cast<double>(count.ticks);
+    virtualSeconds += static_cast<double>(result.virtualTime) * 1e-9;
+  }
+  state.counters["ticks/s"] = benchmark::Counter(ticks, benchmark::Counter::kIsRate);
+  state.counters["virtual/real"] = benchmark::Counter(virtualSeconds, benchmark::Counter::kIsRate);
+  state.counters["ticks"] = ticks / static_cast<double>(state.iterations());
+  state.counters["virtual_s"] = virtualSeconds / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_SimulatorReplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

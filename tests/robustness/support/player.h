@@ -1,0 +1,58 @@
+#pragma once
+// An automatic player: it watches every step of a run and sends key events
+// into the machine's keyboard as a person at the keyboard would, command by
+// command, and keeps them as a replay. Each event is stamped after the
+// machine's present time, so a run of the kept events from the start plays
+// exactly the same.
+
+#include <optional>
+#include <vector>
+
+#include "host/headless/headless_run.h"
+#include "host/headless/script.h"
+#include "support/commands.h"
+#include "support/steering_bot.h"
+
+namespace robustness {
+
+class Player : public host::headless::StepObserver {
+ public:
+  // Plays `commands` on `keyboard`, the keyboard of the machine it observes.
+  // When the commands run out it holds Esc down, which ends the program.
+  Player(platform::Keyboard& keyboard, CommandSource& commands)
+      : keyboard_(keyboard), commands_(commands) {}
+
+  void observe(const game::Step& step, const game::Record& record,
+               const platform::Machine& machine) override;
+
+  // Every key event sent so far, in time order.
+  const std::vector<host::headless::KeyEvent>& keyEvents() const { return events_; }
+
+ private:
+  void begin(const Command& command, platform::Nanoseconds now);
+  void carryOn(const game::Step& step, const game::Record& record,
+               const platform::Machine& machine);
+  void endOngoing(platform::Nanoseconds now);
+  // Sends at most one key event, since a tick sees one byte only.
+  void steer(const game::Record& record, const platform::Machine& machine);
+  void tap(platform::Key key, platform::Nanoseconds at, platform::Nanoseconds hold);
+  void send(host::headless::KeyAction action, platform::Key key, platform::Nanoseconds at);
+  // The earliest time a new event may have: after the machine's present and
+  // no earlier than the last event sent.
+  platform::Nanoseconds stamp(platform::Nanoseconds now) const;
+  bool held(platform::Key key) const;
+
+  platform::Keyboard& keyboard_;
+  CommandSource& commands_;
+  std::vector<host::headless::KeyEvent> events_;
+  std::vector<platform::Key> held_;
+  platform::Nanoseconds busyUntil_ = 0;
+  std::optional<Command> ongoing_;  // a Chase or WaitForSettings under way
+  int chased_ = 0;                  // ticks steered in the ongoing Chase
+  bool playing_ = false;            // a game runs: the next step is a tick
+  bool closed_ = false;
+  std::uint64_t turn_ = 0;  // whose turn to steer when both worms need a key
+  SteeringBot bot_;
+};
+
+}  // namespace robustness
