@@ -29,8 +29,25 @@ sanitize: deps
 play: build
 	$(BUILD)/app/kiemura
 
-bench: build
-	$(BUILD)/bench/kiemura-bench
+# Benchmarks, in a Release build of their own: Google Benchmark (medians of
+# five runs), then the whole simulator timed on a long replay.
+BENCH_BUILD ?= build-bench
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kiemura-bench kiemura-sim kiemura-long-replay
+	$(BENCH_BUILD)/bench/kiemura-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bench/sim_speed.sh $(BENCH_BUILD)
+
+# The fuzz targets, built with clang's libFuzzer and the sanitizers, each run
+# for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a longer run by hand).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "fuzz: clang is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,5 +1,6 @@
-// The fuzzer's hand-made seed inputs and every input it found a fault with,
-// played again: each keeps every invariant.
+// The fuzzers' hand-made seed inputs and every input they found a fault
+// with, run again: each play input keeps every invariant, and the script
+// parser reads or refuses each script text as it should.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "support/run.h"
+#include "support/script_check.h"
 
 namespace robustness {
 namespace {
@@ -36,10 +39,16 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
   return files;
 }
 
-TEST(FuzzInputs, EveryKnownInputKeepsEveryInvariant) {
-  std::vector<fs::path> files = filesIn(KIEMURA_PLAY_CORPUS);
-  const std::vector<fs::path> found = filesIn(KIEMURA_PLAY_FIXTURES);
+// The seed inputs of a fuzz target and the faults found with it.
+std::vector<fs::path> knownInputs(const std::string& target) {
+  std::vector<fs::path> files = filesIn(fs::path(KIEMURA_FUZZ_CORPUS) / target);
+  const std::vector<fs::path> found = filesIn(fs::path(KIEMURA_FUZZ_FIXTURES) / target);
   files.insert(files.end(), found.begin(), found.end());
+  return files;
+}
+
+TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
+  const std::vector<fs::path> files = knownInputs("play");
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
@@ -55,6 +64,16 @@ TEST(FuzzInputs, EveryKnownInputKeepsEveryInvariant) {
       EXPECT_TRUE(report.reached.twoPlayers);
       EXPECT_GE(report.games, 2u);
     }
+  }
+}
+
+TEST(FuzzInputs, EveryKnownScriptIsReadOrRefusedAsItShould) {
+  const std::vector<fs::path> files = knownInputs("script");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    const std::vector<std::uint8_t> bytes = readBytes(file);
+    const auto problem = scriptProblem({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    EXPECT_FALSE(problem) << file << ": " << *problem;
   }
 }
 
