@@ -13,9 +13,22 @@ int main(int argc, char** argv) {
   app.add_flag("--window", window, "start in a window instead of full-screen (F11 toggles)");
   app.add_option("--scale", options.window.scale, "initial window size: N x 640 by N x 480 pixels")
       ->check(CLI::Range(1, 16));
-  app.add_flag("--pace-report", options.paceReport,
-               "print how late ticks started, how fast keys reached the screen and how long frames "
-               "took, at exit");
+  CLI::Option* paceReport =
+      app.add_flag("--pace-report", options.paceReport,
+                   "print how late ticks started, how fast keys reached the screen and how long "
+                   "frames took, at exit");
+  CLI::Option* record = app.add_option("--record", options.record,
+                                       "write a replay of the whole run to FILE as it goes")
+                            ->type_name("FILE");
+  app.add_option("--replay", options.replay,
+                 "play the replay in FILE at real pace instead of a game at the keyboard")
+      ->type_name("FILE")
+      ->excludes(record)
+      ->excludes(paceReport);
+  app.add_option("--checkpoints", options.checkpoints,
+                 "write the record and a screen hash at every game end to FILE, as kiemura-sim "
+                 "--checkpoints does")
+      ->type_name("FILE");
   CLI11_PARSE(app, argc, argv);
   options.window.fullScreen = !window;
   return host::desktop::playGame(options, std::cerr);

@@ -1,9 +1,11 @@
 #pragma once
 // The whole desktop game: opens the window, switches the emulated PC on at
 // the local time of day, runs the program cycle until Esc on the settings
-// screen, the window's close button, SIGINT or SIGTERM, and cleans up.
+// screen, the window's close button, SIGINT or SIGTERM, and cleans up. It can
+// record the game as a replay, or play a replay back instead.
 
 #include <iosfwd>
+#include <string>
 
 #include "host/desktop/window.h"
 
@@ -13,10 +15,19 @@ struct GameOptions {
   WindowOptions window;
   // Print the pacing figures of the run on `err` at the end.
   bool paceReport = false;
+  // Write the replay of the game to this file as it goes ("" for none).
+  std::string record;
+  // Play this replay instead of a game at the keyboard ("" for none).
+  std::string replay;
+  // Write a checkpoint at every game end and at the end to this file ("" for
+  // none): the lines of kiemura-sim --checkpoints for the same replay.
+  std::string checkpoints;
 };
 
 // Plays the game; returns the exit status: 0 when it ended normally, 1 when
-// no window could be opened (the reason written on `err` as one line).
+// no window could be opened, a file named in the options could not be
+// created, read or written, or the replay is not a script (the reason
+// written on `err` as one line). Files are opened before the window.
 int playGame(const GameOptions& options, std::ostream& err);
 
 }  // namespace host::desktop

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/desktop/live_session.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/stop_signals.h"
@@ -32,9 +33,17 @@ DesktopHost::DesktopHost(Window& window, Nanoseconds origin, PaceReport* report)
       report_(report),
       lastPoll_(origin - pollInterval) {}
 
-bool DesktopHost::quitRequested() const { return quit_ || stopSignalled(); }
+bool DesktopHost::takeQuit() {
+  if (stopSignalled()) quit_ = true;
+  return quit_;
+}
+
+void DesktopHost::rebase(const platform::Machine& machine) {
+  pacer_ = Pacer(monotonicNow() - machine.now());
+}
 
 void DesktopHost::sync(platform::Machine& machine) {
+  takeQuit();
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   const Nanoseconds now = monotonicNow();
@@ -72,18 +81,32 @@ Nanoseconds DesktopHost::earliestStamp(const platform::Machine& machine) const {
 }
 
 void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) {
-  earliestStamp_ = std::max(earliestStamp_, event.at);
   if (event.pressed) {
     if (std::ranges::find(held_, event.key) == held_.end()) held_.push_back(event.key);
-    machine.keyboard().press(event.key, event.at);
   } else {
     std::erase(held_, event.key);
+  }
+  if (session_ != nullptr) {
+    earliestStamp_ =
+        std::max(earliestStamp_, session_->deliverKey(event.key, event.pressed, event.at));
+    return;
+  }
+  earliestStamp_ = std::max(earliestStamp_, event.at);
+  if (event.pressed) {
+    machine.keyboard().press(event.key, event.at);
+  } else {
     machine.keyboard().release(event.key, event.at);
   }
 }
 
 void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) {
-  machine.clock().skipTo(to);
+  if (playback_) {
+    rebase(machine);
+  } else if (session_ != nullptr) {
+    session_->requestSkip(to);
+  } else {
+    machine.clock().skipTo(to);
+  }
 }
 
 void DesktopHost::takeEvents(platform::Machine& machine) {
@@ -140,7 +163,8 @@ void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool press
     return;
   }
   const std::optional<platform::Key> key = keyForUsage(scancode);
-  if (!key) return;
+  // A replay plays its own keys.
+  if (!key || playback_) return;
   // A release of a key pressed before the window had the keyboard is not
   // the game's business.
   if (!pressed && std::ranges::find(held_, *key) == held_.end()) return;
@@ -157,7 +181,7 @@ void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arriva
 
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
   const Nanoseconds due = pacer_.realAt(machine.now());
-  while (!quitRequested()) {
+  while (!takeQuit()) {
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
     const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;

@@ -18,6 +18,7 @@ namespace host::desktop {
 
 class Window;
 class PaceReport;
+class LiveSession;
 
 // How often the window's events are taken while the machine runs.
 inline constexpr Nanoseconds pollInterval = 5'000'000;
@@ -37,16 +38,33 @@ class DesktopHost final : public platform::HostLink {
 
   void sync(platform::Machine& machine) override;
 
+  // A game played live: key events go through the session, which records
+  // them, and when the host falls far behind, the session makes virtual time
+  // jump between two steps. Without a session they go straight to the
+  // machine. The session must outlive the host.
+  void feedSession(LiveSession* session) { session_ = session; }
+  // A replay played back: the game keys of the real keyboard are ignored,
+  // and when the host falls far behind, real time is taken as it comes
+  // instead of virtual time jumping (the replay has its own jumps).
+  void playBack() { playback_ = true; }
+  // Virtual time as it stands now is due at once: after a replay's jump, so
+  // that its playback goes on without waiting out the jump.
+  void rebase(const platform::Machine& machine);
+
   // The window was closed or SIGINT or SIGTERM arrived: the game should end.
-  bool quitRequested() const;
+  // Both are taken only at a sync, so that the game ends after a step that
+  // took time, where a replay's stop time finds it.
+  bool quitRequested() const { return quit_; }
 
   // Takes the window's events that have arrived: keys, focus, closing.
   void takeEvents(platform::Machine& machine);
 
-  // The one way a key event reaches the emulated keyboard.
+  // The one way a key event reaches the emulated keyboard (through the
+  // session, if there is one).
   void deliverKey(platform::Machine& machine, const KeyEvent& event);
-  // The one place virtual time jumps forward to `to`, when the host has
-  // fallen far behind.
+  // The one place the host catches up when it has fallen far behind: virtual
+  // time jumps forward to `to` (between two steps, if there is a session),
+  // or in a playback the host takes real time as it comes.
   void catchUp(platform::Machine& machine, Nanoseconds to);
 
  private:
@@ -58,6 +76,8 @@ class DesktopHost final : public platform::HostLink {
   void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
   void handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival);
   void releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival);
+  // Takes SIGINT and SIGTERM as a request to quit; whether one is made.
+  bool takeQuit();
   // Sleeps until virtual time is due, taking events and showing frames on
   // the way.
   void waitUntilDue(platform::Machine& machine, bool paced);
@@ -81,6 +101,8 @@ class DesktopHost final : public platform::HostLink {
   std::uint64_t busyWaitPasses_ = 0;
   Nanoseconds lastBusyWait_ = -pacedSpan;
   bool quit_ = false;
+  LiveSession* session_ = nullptr;
+  bool playback_ = false;
 };
 
 }  // namespace host::desktop

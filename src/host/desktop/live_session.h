@@ -1,0 +1,50 @@
+#pragma once
+// A game played live: the program cycle with what a live host feeds it, in
+// the one form that a replay reproduces exactly.
+//
+// - A key event takes effect at exactly its stamp: it is stamped no earlier
+//   than the latest key event and than what the keyboard has already
+//   delivered (a port read, a flush, a discard).
+// - Virtual time jumps forward only between two steps of the cycle, and only
+//   after a step that took time, so that the virtual time of the jump names
+//   the place between steps where it was made.
+//
+// Each is written to the recorder, if there is one; the checkpoint writer,
+// if there is one, sees every step.
+
+#include "game/cycle.h"
+#include "host/desktop/recorder.h"
+#include "host/headless/checkpoints.h"
+
+namespace host::desktop {
+
+class LiveSession {
+ public:
+  // A session over the cycle; the recorder and the checkpoint writer may be
+  // nullptr, and must outlive the session.
+  LiveSession(game::Cycle& cycle, Recorder* recorder, headless::CheckpointWriter* checkpoints);
+
+  // Queues the key event at `stamp`, or later where the rules above say so;
+  // returns the stamp it got.
+  platform::Nanoseconds deliverKey(platform::Key key, bool pressed, platform::Nanoseconds stamp);
+  // Asks for virtual time to jump forward to `to` at the next place between
+  // two steps where it may.
+  void requestSkip(platform::Nanoseconds to);
+
+  // Makes the jump asked for if it may be made here, then runs one step.
+  game::Step step();
+  // The run is over: the recorder's stop and the last checkpoint.
+  void finish();
+
+ private:
+  void skipIfAsked();
+
+  game::Cycle& cycle_;
+  Recorder* recorder_;
+  headless::CheckpointWriter* checkpoints_;
+  platform::Nanoseconds latestStamp_ = 0;
+  platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
+  platform::Nanoseconds lastStepBegan_ = -1;
+};
+
+}  // namespace host::desktop

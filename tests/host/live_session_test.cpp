@@ -1,0 +1,200 @@
+// A live game recorded and played back: key events arriving at awkward
+// virtual times and jumps of virtual time, fed the way the desktop host
+// feeds them, must give a replay that the simulator plays to the same
+// record and screen at every game end.
+
+#include "host/desktop/live_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_run.h"
+#include "host/headless/script.h"
+
+namespace host::desktop {
+namespace {
+
+using headless::KeyAction;
+using platform::Nanoseconds;
+namespace keys = platform::keys;
+
+constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
+
+// A host that hands the planned key events over at its syncs, as the desktop
+// does: each once the machine has come within a few milliseconds of its
+// arrival, stamped up to 5 ms before the arrival (keys taken late, while the
+// machine ran ahead). At the planned times it asks for a jump of virtual
+// time, as the desktop does when it has fallen behind.
+class LiveHost : public platform::HostLink {
+ public:
+  LiveHost(const headless::Script& plan, std::vector<Nanoseconds> skipRequests)
+      : plan_(plan), skipRequests_(std::move(skipRequests)) {}
+
+  void attach(LiveSession& session) { session_ = &session; }
+
+  void sync(platform::Machine& machine) override {
+    constexpr Nanoseconds lead = 3 * ms;
+    while (nextKey_ < plan_.keyEvents.size() &&
+           plan_.keyEvents[nextKey_].at <= machine.now() + lead) {
+      const headless::KeyEvent& event = plan_.keyEvents[nextKey_++];
+      const Nanoseconds asked = event.at - static_cast<Nanoseconds>(jitter() % (5 * ms));
+      const Nanoseconds stamp =
+          session_->deliverKey(event.key, event.action == KeyAction::Press, asked);
+      if (stamp != asked) ++stampsMoved;
+    }
+    if (nextSkip_ < skipRequests_.size() && machine.now() >= skipRequests_[nextSkip_]) {
+      ++nextSkip_;
+      session_->requestSkip(machine.now() + 300 * ms);
+    }
+  }
+
+  int stampsMoved = 0;
+
+ private:
+  std::uint64_t jitter() {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state_ >> 33;
+  }
+
+  headless::Script plan_;
+  std::vector<Nanoseconds> skipRequests_;
+  LiveSession* session_ = nullptr;
+  std::size_t nextKey_ = 0;
+  std::size_t nextSkip_ = 0;
+  std::uint64_t state_ = 12345;
+};
+
+struct LiveRun {
+  std::string replay;
+  std::string checkpoints;
+  int stampsMoved = 0;
+};
+
+// Plays the plan live at 23:59:57.00 until the program ends or 40 s pass.
+LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequests) {
+  constexpr std::int64_t startHundredths = platform::hundredthsPerDay - 300;
+  std::ostringstream replay;
+  std::ostringstream checkpoints;
+  Recorder recorder(replay, startHundredths);
+  headless::CheckpointWriter checkpointWriter(checkpoints);
+  game::Record record;
+  platform::Machine machine(startHundredths);
+  game::Cycle cycle(record, machine);
+  LiveSession session(cycle, &recorder, &checkpointWriter);
+  LiveHost host(plan, std::move(skipRequests));
+  host.attach(session);
+  machine.attachHost(&host);
+  while (!cycle.ended() && machine.now() < 40'000 * ms) session.step();
+  session.finish();
+  return {replay.str(), checkpoints.str(), host.stampsMoved};
+}
+
+// The checkpoints of the simulator's run of a replay.
+std::string playBack(const std::string& replay) {
+  std::ostringstream checkpoints;
+  headless::HeadlessRun run(headless::parseScript(replay, "replay"));
+  headless::CheckpointWriter writer(checkpoints);
+  run.addObserver(writer);
+  const headless::RunResult result = run.run();
+  writer.finish(run.record(), run.machine(), result.outcome == headless::Outcome::ProgramEnded);
+  return checkpoints.str();
+}
+
+std::vector<nlohmann::json> lines(const std::string& text) {
+  std::vector<nlohmann::json> parsed;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) parsed.push_back(nlohmann::json::parse(line));
+  return parsed;
+}
+
+// Settings: the fine system (row 6) and two players (row 8); a game that
+// both players steer, one ended with Esc, one with both worms crossing
+// paths; then Esc on the settings screen. Presses are short, as a player's.
+const char* const plan =
+    "at 300 press kp2\nat 340 release kp2\nat 400 press kp2\nat 440 release kp2\n"
+    "at 500 press down\nat 540 release down\nat 600 press down\nat 640 release down\n"
+    "at 700 press down\nat 740 release down\n"
+    "at 800 press right\nat 840 release right\n"
+    "at 900 press down\nat 940 release down\nat 1000 press down\nat 1040 release down\n"
+    "at 1100 press kp6\nat 1140 release kp6\n"
+    "at 1600 press enter\nat 1680 release enter\n"
+    "at 1700 press left\nat 1750 press a\nat 2100 release a\nat 2300 release left\n"
+    "at 2400 press up\nat 2600 press d\nat 2900 release up\nat 3000 release d\n"
+    "at 12000 press enter\nat 12060 release enter\n"
+    "at 12500 press right\nat 12700 press esc\nat 12760 release esc\nat 12800 release right\n"
+    "at 18000 press enter\nat 18060 release enter\n"
+    "at 18400 press left\nat 18450 press d\nat 19400 release d\nat 19500 release left\n"
+    "at 34000 press esc\nat 34060 release esc\n";
+
+TEST(LiveSession, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) {
+  // Jumps in the settings loop, in games and in a wipe.
+  const std::vector<Nanoseconds> skipRequests{1150 * ms, 2000 * ms, 12'900 * ms, 13'500 * ms,
+                                              19'000 * ms};
+  const LiveRun live = playLive(headless::parseScript(plan, "plan"), skipRequests);
+  EXPECT_GT(live.stampsMoved, 0);
+  const headless::Script replay = headless::parseScript(live.replay, "replay");
+  EXPECT_EQ(replay.skips.size(), skipRequests.size());
+  ASSERT_TRUE(replay.seed.has_value());
+  ASSERT_TRUE(replay.stop.has_value());
+
+  EXPECT_EQ(playBack(live.replay), live.checkpoints);
+
+  const std::vector<nlohmann::json> checkpoints = lines(live.checkpoints);
+  ASSERT_EQ(checkpoints.size(), 4u);
+  EXPECT_EQ(checkpoints[1]["end"], "esc");
+  EXPECT_EQ(checkpoints[3]["end"], "exit");
+  EXPECT_EQ(checkpoints[0]["record"]["SYS!"], 1);
+  EXPECT_EQ(checkpoints[0]["record"]["PEL!"], 2);
+}
+
+TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
+  game::Record record;
+  platform::Machine machine;
+  game::Cycle cycle(record, machine);
+  LiveSession session(cycle, nullptr, nullptr);
+  machine.clock().skipTo(10 * ms);
+  machine.flushTypeAhead();  // the keyboard has delivered up to now
+  const Nanoseconds flushed = machine.now();
+  EXPECT_EQ(session.deliverKey(keys::a, true, 2 * ms), flushed + 1);
+  // Never before the latest event either, nor moved when it is later.
+  EXPECT_EQ(session.deliverKey(keys::a, false, 5 * ms), flushed + 1);
+  EXPECT_EQ(session.deliverKey(keys::d, true, 50 * ms), 50 * ms);
+}
+
+TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
+  // A game that runs into the wall; a jump asked for right after the game
+  // end (which takes no time) is made one step later.
+  std::ostringstream replay;
+  Recorder recorder(replay, platform::noonHundredths);
+  game::Record record;
+  platform::Machine machine;
+  headless::Script keys = headless::parseScript("at 300 press enter\nat 380 release enter", "k");
+  for (const headless::KeyEvent& event : keys.keyEvents) {
+    if (event.action == KeyAction::Press) {
+      machine.keyboard().press(event.key, event.at);
+    } else {
+      machine.keyboard().release(event.key, event.at);
+    }
+  }
+  game::Cycle cycle(record, machine);
+  LiveSession session(cycle, &recorder, nullptr);
+  while (session.step().ran != game::Routine::HELL) ASSERT_FALSE(cycle.ended());
+  const Nanoseconds gameEnd = machine.now();
+  session.requestSkip(gameEnd + 1000 * ms);
+  session.step();  // the first wipe step, from where the game ended
+  const Nanoseconds afterWipeStep = machine.now();
+  EXPECT_LT(afterWipeStep, gameEnd + 1000 * ms);
+  session.step();
+  EXPECT_GT(machine.now(), gameEnd + 1000 * ms);
+  session.finish();
+  const headless::Script recorded = headless::parseScript(replay.str(), "replay");
+  const std::vector<headless::ClockSkip> skips{{afterWipeStep, gameEnd + 1000 * ms}};
+  EXPECT_EQ(recorded.skips, skips);
+}
+
+}  // namespace
+}  // namespace host::desktop

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Replays of the real game: kiemura under a virtual X server, played with
+# real key events (several games, both players, the fine system) and
+# recorded; the simulator plays the recording to the same record and screen
+# at every game end, and so does kiemura's own playback in its window, real
+# keys notwithstanding. A recording cut short by SIGKILL still replays up to
+# its last game end. Exits 77 (skipped) when Xvfb or xdotool is missing.
+#
+# Usage: replay_e2e.sh KIEMURA KIEMURA_SIM
+set -euo pipefail
+
+game=$1
+sim=$2
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+step() { echo "-- $*"; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+# A display of its own: Xvfb picks a free number and tells it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Starts the game with the given options and gives its window the keyboard.
+start() {
+  "$game" --window --scale 1 "$@" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+  [ -n "$window" ] || { cat "$work/game.log"; fail "no window"; }
+  # There is no window manager: the window gets the keyboard from us.
+  xdotool windowfocus --sync "$window"
+  sleep 1
+}
+# Waits up to $1 seconds for the game to end; its exit status must be 0.
+finished() {
+  for _ in $(seq "$(($1 * 10))"); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && return 1
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" -eq 0 ] || { cat "$work/game.log"; fail "exit status $status"; }
+}
+# A short press, as a player's, long enough for the settings loop to see.
+tap() { xdotool keydown "$1" sleep 0.08 keyup "$1" sleep 0.15; }
+# Esc until the program has ended: a game still running ends first.
+leave() {
+  for _ in 1 2 3 4; do
+    tap Escape
+    finished 5 && return 0
+  done
+  fail "Esc did not end the program"
+}
+# The game ends ("esc", "trail", "wall") in a checkpoints file, and how the
+# run ended.
+ends() { python3 -c 'import json,sys; print(" ".join(json.loads(l)["end"] for l in open(sys.argv[1])))' "$1"; }
+
+step "a recording that cannot be created: one line, exit status 1, no window"
+status=0
+out=$("$game" --window --record "$work/missing/replay.txt" 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status"
+[[ "$out" =~ ^kiemura:\ cannot\ create\ the\ replay\ .*missing/replay.txt: ]] || fail "said: $out"
+if xdotool search --name '^Kiemura$' >/dev/null 2>&1; then fail "a window opened"; fi
+
+step "a recorded run: the fine system, two players, three games"
+start --record "$work/replay.txt" --checkpoints "$work/live.jsonl"
+# Row 6, the movement system, to fine; row 8, the players, to two.
+for _ in 1 2 3 4 5; do tap Down; done
+tap Right
+tap Down
+tap KP_2
+tap KP_6
+# The first game: both worms turn, then run on until one hits something.
+tap Return
+xdotool keydown Left keydown a sleep 0.6 keyup a sleep 0.4 keyup Left
+xdotool keydown d sleep 0.3 keyup d
+sleep 9
+# The second game, ended with Esc while both steer.
+tap Return
+xdotool keydown Right keydown d sleep 0.8 keyup d keyup Right
+tap Escape
+sleep 4
+# The third game, to its end; then Esc on the settings screen.
+tap Return
+xdotool keydown KP_4 keydown a sleep 0.5 keyup KP_4 sleep 0.3 keyup a
+sleep 9
+leave
+[ "$(ends "$work/live.jsonl" | wc -w)" -ge 4 ] || fail "fewer than three games: $(ends "$work/live.jsonl")"
+[[ "$(ends "$work/live.jsonl")" =~ esc.*\ exit$ ]] || fail "games ended: $(ends "$work/live.jsonl")"
+python3 - "$work/live.jsonl" <<'PY' || fail "not a two-player game on the fine system"
+import json, sys
+first = json.loads(open(sys.argv[1]).readline())["record"]
+sys.exit(0 if first["SYS!"] == 1 and first["PEL!"] == 2 else 1)
+PY
+grep -q '^seed ' "$work/replay.txt" || fail "no seed in the replay"
+grep -q '^stop ' "$work/replay.txt" || fail "no stop in the replay"
+echo "games ended: $(ends "$work/live.jsonl"); $(grep -c ' press ' "$work/replay.txt") key presses," \
+  "$(grep -c ' skip-to ' "$work/replay.txt" || true) skips"
+
+step "the simulator plays the recording to the same checkpoints"
+"$sim" "$work/replay.txt" --checkpoints "$work/sim.jsonl" >/dev/null
+cmp -s "$work/live.jsonl" "$work/sim.jsonl" || {
+  diff <(cut -c1-200 "$work/live.jsonl") <(cut -c1-200 "$work/sim.jsonl") || true
+  fail "the simulator's checkpoints differ from the recorded run's"
+}
+
+step "kiemura plays it back in its window to the same checkpoints, ignoring the keyboard"
+start --replay "$work/replay.txt" --checkpoints "$work/playback.jsonl"
+# Real keys do nothing to a playback, Esc and Enter included; the playback
+# ends where the recording ended.
+tap Escape
+xdotool keydown Left sleep 0.5 keyup Left
+tap Return
+finished 120 || fail "the playback did not end"
+cmp -s "$work/live.jsonl" "$work/playback.jsonl" || {
+  diff <(cut -c1-200 "$work/live.jsonl") <(cut -c1-200 "$work/playback.jsonl") || true
+  fail "the playback's checkpoints differ from the recorded run's"
+}
+
+step "a recording cut short by SIGKILL replays up to its last game end"
+start --record "$work/cut.txt" --checkpoints "$work/cut-live.jsonl"
+tap Return
+sleep 5  # the worm runs down into the wall
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+[ -s "$work/cut-live.jsonl" ] || fail "no game end was recorded"
+"$sim" "$work/cut.txt" --checkpoints "$work/cut-sim.jsonl" >/dev/null
+cmp -s <(head -1 "$work/cut-live.jsonl") <(head -1 "$work/cut-sim.jsonl") || fail "the cut recording replays otherwise"
+echo "passed"
