@@ -4,7 +4,8 @@
 # recorded; the simulator plays the recording to the same record and screen
 # at every game end, and so does kiemura's own playback in its window, real
 # keys notwithstanding. A recording cut short by SIGKILL still replays up to
-# its last game end. Exits 77 (skipped) when Xvfb or xdotool is missing.
+# its last game end; one ended by SIGTERM replays to where it ended. Exits 77
+# (skipped) when Xvfb or xdotool is missing.
 #
 # Usage: replay_e2e.sh KIEMURA KIEMURA_SIM
 set -euo pipefail
@@ -142,4 +143,15 @@ game_pid=
 [ -s "$work/cut-live.jsonl" ] || fail "no game end was recorded"
 "$sim" "$work/cut.txt" --checkpoints "$work/cut-sim.jsonl" >/dev/null
 cmp -s <(head -1 "$work/cut-live.jsonl") <(head -1 "$work/cut-sim.jsonl") || fail "the cut recording replays otherwise"
+step "a recording ended by SIGTERM in the middle of a game replays to the same end"
+start --record "$work/term.txt" --checkpoints "$work/term-live.jsonl"
+tap Return
+xdotool keydown Left
+sleep 1.5
+kill -TERM "$game_pid"
+finished 10 || fail "SIGTERM did not end the program"
+xdotool keyup Left
+[ "$(ends "$work/term-live.jsonl")" = stop ] || fail "ended: $(ends "$work/term-live.jsonl")"
+"$sim" "$work/term.txt" --checkpoints "$work/term-sim.jsonl" >/dev/null
+cmp -s "$work/term-live.jsonl" "$work/term-sim.jsonl" || fail "the simulator stops elsewhere"
 echo "passed"
