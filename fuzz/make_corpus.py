@@ -40,11 +40,12 @@ INPUTS = {
     + set_row(SYSTEM, True, False) + set_row(PLAYERS, True, False)
     + set_row(GROWTH, True, True) + set_row(LENGTH, True, True) + game()
     + set_row(GROWTH, True, True) + set_row(LENGTH, True, True) + game(),
-    # Long worms: growth 200 and length 150 in the fine system, one player.
-    "long_worms": header(77)
+    # A long worm: growth 200 and length 150 in the fine system, one player,
+    # steered long enough to reach the longest length and eat there again.
+    "long_worms": header(71)
     + set_row(SYSTEM, True, False)
-    + set_row(GROWTH, True, True) + set_row(LENGTH, True, True) + game()
-    + set_row(GROWTH, True, True) + set_row(LENGTH, True, True) + game(),
+    + set_row(GROWTH, True, True) + set_row(LENGTH, True, True)
+    + [START] + chase(255) + chase(255) + chase(255) + [ESC, WAIT_FOR_SETTINGS],
     # Two players at the default settings, steering and tapping keys.
     "two_players": header(99)
     + set_row(PLAYERS, True, False) + game(120)

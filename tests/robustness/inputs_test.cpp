@@ -64,6 +64,11 @@ TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
       EXPECT_TRUE(report.reached.twoPlayers);
       EXPECT_GE(report.games, 2u);
     }
+    if (file.filename() == "long_worms") {
+      // The worm made to grow long reaches the longest length and eats there.
+      EXPECT_TRUE(report.reached.lengthLimit);
+      EXPECT_TRUE(report.reached.ateAtLimit);
+    }
   }
 }
 
