@@ -13,7 +13,7 @@ namespace {
 
 using host::desktop::Picture;
 using host::desktop::Rect;
-using host::desktop::RowRange;
+using host::RowRange;
 
 struct LetterboxCase {
   int width;

@@ -2,7 +2,7 @@
 // Where the 4:3 picture goes in a window of any shape: as large as fits,
 // centred, with black bars on the two sides that are left over.
 
-#include "host/desktop/row_range.h"
+#include "host/row_range.h"
 
 namespace host::desktop {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A run of picture or window rows.
 
-namespace host::desktop {
+namespace host {
 
 // Rows first to last - 1; empty when first == last.
 struct RowRange {
@@ -11,4 +11,4 @@ struct RowRange {
   bool operator==(const RowRange&) const = default;
 };
 
-}  // namespace host::desktop
+}  // namespace host

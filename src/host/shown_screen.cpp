@@ -1,0 +1,63 @@
+#include "host/shown_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr std::size_t pictureSize =
+    static_cast<std::size_t>(platform::Screen::width) * platform::Screen::height;
+
+// The text cells in reading order, character and colour of each.
+void copyTextCells(const platform::Screen& screen, std::vector<std::uint8_t>& out) {
+  out.clear();
+  for (int row = 1; row <= platform::Screen::textRows; ++row) {
+    for (int column = 1; column <= platform::Screen::columns; ++column) {
+      const platform::Screen::Cell cell = screen.textCell(row, column);
+      out.push_back(cell.character);
+      out.push_back(cell.colour);
+    }
+  }
+}
+
+}  // namespace
+
+ShownScreen::ShownScreen() : rendered_(pictureSize), shown_(pictureSize) {}
+
+std::span<const std::uint8_t> ShownScreen::currentPicture(const platform::Screen& screen) {
+  if (screen.mode() == platform::ScreenMode::Graphics) {
+    cells_.clear();
+    return screen.pixels();
+  }
+  copyTextCells(screen, scratch_);
+  if (scratch_ == cells_ && height_ == screen.pictureHeight()) return {};
+  cells_.swap(scratch_);
+  const std::span<std::uint8_t> picture{rendered_.data(),
+                                        static_cast<std::size_t>(width) * screen.pictureHeight()};
+  screen.renderPicture(picture);
+  return picture;
+}
+
+RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& rowChanged) {
+  const std::span<const std::uint8_t> picture = currentPicture(screen);
+  if (picture.empty()) return {};
+  const int height = static_cast<int>(picture.size() / width);
+  const bool fresh = height != height_;
+  height_ = height;
+  RowRange changed{height_, 0};
+  for (int y = 0; y < height_; ++y) {
+    const std::span<const std::uint8_t> row = picture.subspan(static_cast<std::size_t>(y) * width, width);
+    std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * width];
+    if (!fresh && std::memcmp(row.data(), shown, width) == 0) continue;
+    std::memcpy(shown, row.data(), width);
+    rowChanged(y, row);
+    changed.first = std::min(changed.first, y);
+    changed.last = y + 1;
+  }
+  if (changed.last == 0) return {};
+  return changed;
+}
+
+}  // namespace host
