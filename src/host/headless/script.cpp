@@ -60,7 +60,14 @@ std::optional<std::uint64_t> parseWhole(std::string_view text, std::uint64_t max
   return value;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) {
+  std::string text;
+  text.reserve(word.size() + 2);
+  text += '\'';
+  text += word;
+  text += '\'';
+  return text;
+}
 
 // Reads a script statement by statement, remembering where each once-only
 // statement was given and the time of the latest key event.
@@ -204,7 +211,10 @@ class Parser {
       }
     }
     std::string name(words[0]);
-    if (words.size() == 2) name += " " + std::string(words[1]);
+    if (words.size() == 2) {
+      name += ' ';
+      name += words[1];
+    }
     fail("unknown key " + quoted(name) + " (" + std::string(keyNamesHelp) + ")");
   }
 
