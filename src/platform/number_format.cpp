@@ -80,14 +80,20 @@ std::string plainForm(const Decimal& d) {
     return d.digits.substr(0, static_cast<std::size_t>(integerDigits)) + "." +
            d.digits.substr(static_cast<std::size_t>(integerDigits));
   }
-  return "." + std::string(static_cast<std::size_t>(-integerDigits), '0') + d.digits;
+  std::string out(1, '.');
+  out.append(static_cast<std::size_t>(-integerDigits), '0');
+  out += d.digits;
+  return out;
 }
 
 // The first digit, the others after a point, then E, a sign and two digits.
 std::string exponentForm(const Decimal& d) {
   const int n = static_cast<int>(d.digits.size());
   std::string out(1, d.digits[0]);
-  if (n > 1) out += "." + d.digits.substr(1);
+  if (n > 1) {
+    out += '.';
+    out.append(d.digits, 1);
+  }
   const int shown = d.exponent + n - 1;
   out += shown < 0 ? "E-" : "E+";
   const int size = shown < 0 ? -shown : shown;
@@ -115,7 +121,10 @@ std::string numberPart(float magnitude) {
 std::string formatNumber(float value) {
   // Negative zero is not negative: it prints as " 0 ".
   const bool negative = std::signbit(value) && !std::isnan(value) && value != 0.0f;
-  return (negative ? "-" : " ") + numberPart(std::fabs(value)) + " ";
+  std::string out(1, negative ? '-' : ' ');
+  out += numberPart(std::fabs(value));
+  out += ' ';
+  return out;
 }
 
 std::string formatInteger(std::int16_t value) {
