@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any is missing.
-# Usage: tools/install-deps.sh [build|play|ci]
+# Usage: tools/install-deps.sh [SET...]
 #   build  what building and testing needs (the default)
-#   play   build, plus nothing more: the desktop game builds with the same set
-#   ci     build, plus what the end-to-end tests under Xvfb need
+#   play   the same as build: the desktop game builds with the same set
+#   ci     build, plus what the end-to-end tests under Xvfb and the fuzzers need
+#   web    the browser build and its tests: emscripten, chromium, node and npm
 set -euo pipefail
 
 build_packages=(
@@ -14,17 +15,28 @@ build_packages=(
 )
 ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
 
+web_packages=(emscripten chromium)
+
 packages=("${build_packages[@]}")
-case "${1:-build}" in
-  build|play) ;;
-  ci) packages+=("${ci_packages[@]}") ;;
-  *) echo "install-deps: unknown set '$1' (build, play or ci)" >&2; exit 2 ;;
-esac
+with_node=false
+for set in "${@:-build}"; do
+  case "$set" in
+    build|play) ;;
+    ci) packages+=("${ci_packages[@]}") ;;
+    web) packages+=("${web_packages[@]}"); with_node=true ;;
+    *) echo "install-deps: unknown set '$set' (build, play, ci or web)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Node.js may come from elsewhere than Debian: any node and npm on PATH do.
+if $with_node; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "install-deps: installing ${missing[*]}"
