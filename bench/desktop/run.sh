@@ -15,22 +15,7 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$game" ] || { echo "bench: $game is not built" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../../tests/host/xvfb_session.sh"
 
 # CPU time of a process so far, in nanoseconds.
 cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }

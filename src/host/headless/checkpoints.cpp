@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "host/headless/game_end_name.h"
 #include "host/headless/record_json.h"
 
 namespace host::headless {
@@ -28,20 +29,6 @@ class Fnv1a {
   static constexpr std::uint64_t prime = 0x100000001B3ULL;
   std::uint64_t hash_ = 0xCBF29CE484222325ULL;
 };
-
-const char* endName(game::GameEnd end) {
-  switch (end) {
-    case game::GameEnd::Esc:
-      return "esc";
-    case game::GameEnd::Trail:
-      return "trail";
-    case game::GameEnd::Wall:
-      return "wall";
-    case game::GameEnd::None:
-      break;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -83,7 +70,7 @@ nlohmann::ordered_json checkpointLine(std::uint64_t game, platform::Nanoseconds 
 void CheckpointWriter::observe(const game::Step& step, const game::Record& record,
                                const platform::Machine& machine) {
   if (step.ran == game::Routine::ALKU) ++game_;
-  if (step.end != game::GameEnd::None) write(endName(step.end), record, machine);
+  if (step.end != game::GameEnd::None) write(gameEndName(step.end), record, machine);
 }
 
 void CheckpointWriter::finish(const game::Record& record, const platform::Machine& machine,

@@ -1,26 +1,9 @@
 #include "host/headless/trace.h"
 
+#include "host/headless/game_end_name.h"
 #include "host/headless/json_number.h"
 
 namespace host::headless {
-
-namespace {
-
-nlohmann::ordered_json endName(game::GameEnd end) {
-  switch (end) {
-    case game::GameEnd::Esc:
-      return "esc";
-    case game::GameEnd::Trail:
-      return "trail";
-    case game::GameEnd::Wall:
-      return "wall";
-    case game::GameEnd::None:
-      break;
-  }
-  return nullptr;
-}
-
-}  // namespace
 
 nlohmann::ordered_json traceLine(std::uint64_t game, std::uint64_t tick, platform::Nanoseconds time,
                                  const game::Record& r, game::GameEnd end) {
@@ -53,7 +36,12 @@ nlohmann::ordered_json traceLine(std::uint64_t game, std::uint64_t tick, platfor
   line["N77!"] = floatNumber(r.N77);
   line["N30!"] = floatNumber(r.N30);
   line["N32!"] = floatNumber(r.N32);
-  line["end"] = endName(end);
+  const std::string_view endName = gameEndName(end);
+  if (endName.empty()) {
+    line["end"] = nullptr;
+  } else {
+    line["end"] = endName;
+  }
   return line;
 }
 
