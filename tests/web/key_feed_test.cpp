@@ -26,11 +26,11 @@ std::uint8_t portAt(platform::Keyboard& keyboard, Nanoseconds at) {
 
 struct CodeCase {
   std::string code;
-  std::vector<std::uint8_t> bytes;  // on the port at 0, 0.5 ms, 10 ms, 10.5 ms
+  std::vector<std::uint8_t> bytes;  // on the port at 1, 1.5, 11 and 11.5 ms
 };
 
 TEST(KeyFeed, PageCodesBecomeTheKeyboardsBytes) {
-  // Down at 0, up at 10 ms; an extended key's code follows its prefix.
+  // Down at 1 ms, up at 11 ms; an extended key's code follows its prefix.
   const std::vector<CodeCase> cases = {
       {"KeyA", {30, 30, 158, 158}},
       {"ArrowLeft", {224, 75, 224, 203}},
@@ -41,12 +41,25 @@ TEST(KeyFeed, PageCodesBecomeTheKeyboardsBytes) {
   for (const CodeCase& c : cases) {
     platform::Keyboard keyboard;
     KeyFeed feed(start);
-    ASSERT_TRUE(feed.keyEvent(c.code, true, 0, keyboard)) << c.code;
-    ASSERT_TRUE(feed.keyEvent(c.code, false, 10 * ms, keyboard)) << c.code;
-    const std::vector<std::uint8_t> bytes = {portAt(keyboard, 0), portAt(keyboard, ms / 2), portAt(keyboard, 10 * ms),
-                                             portAt(keyboard, 10 * ms + ms / 2)};
+    ASSERT_TRUE(feed.keyEvent(c.code, true, 1 * ms, keyboard)) << c.code;
+    ASSERT_TRUE(feed.keyEvent(c.code, false, 11 * ms, keyboard)) << c.code;
+    const std::vector<std::uint8_t> bytes = {portAt(keyboard, 1 * ms), portAt(keyboard, ms + ms / 2),
+                                             portAt(keyboard, 11 * ms), portAt(keyboard, 11 * ms + ms / 2)};
     EXPECT_EQ(bytes, c.bytes) << c.code;
   }
+}
+
+TEST(KeyFeed, AKeyTakesEffectAtItsStampEvenWhenItArrivesLate) {
+  // The machine has already read the port at 5 ms when a key stamped 3 ms
+  // arrives: it takes effect just after 5 ms, and the replay says so.
+  platform::Keyboard keyboard;
+  KeyFeed feed(start);
+  EXPECT_EQ(portAt(keyboard, 5 * ms), 0);
+  ASSERT_TRUE(feed.keyEvent("KeyA", true, 3 * ms, keyboard));
+  EXPECT_EQ(portAt(keyboard, 5 * ms), 0);
+  EXPECT_EQ(portAt(keyboard, 5 * ms + 1), 30);
+  EXPECT_EQ(feed.replay(6 * ms).keyEvents,
+            (std::vector<KeyEvent>{{5 * ms + 1, KeyAction::Press, platform::keys::a}}));
 }
 
 TEST(KeyFeed, DropsWhatTheKeyboardMustNotGet) {

@@ -32,7 +32,9 @@ void KeyFeed::releaseHeld(Nanoseconds at, platform::Keyboard& keyboard) {
 }
 
 void KeyFeed::send(platform::Key key, KeyAction action, Nanoseconds at, platform::Keyboard& keyboard) {
-  latest_ = std::max(latest_, at);
+  // An event stamped at or before the keyboard's last delivery would take
+  // effect later than its stamp says, and the saved replay would not match.
+  latest_ = std::max({latest_, at, keyboard.deliveredUpTo() + 1});
   if (action == KeyAction::Press) {
     keyboard.press(key, latest_);
   } else {

@@ -21,7 +21,8 @@ class KeyFeed {
   explicit KeyFeed(std::int64_t startHundredths);
 
   // A key of the page went down or up. It reaches the keyboard at `at`, or
-  // at the latest stamp so far if that is later: time never runs back. Codes
+  // later: after the latest stamp so far and after what the keyboard has
+  // already delivered, so that it takes effect exactly at its stamp. Codes
   // the table does not know, a press of a key already down (the browser's
   // own repeat) and a release of a key not down are dropped. Says whether
   // the keyboard got the event.
