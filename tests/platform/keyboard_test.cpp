@@ -156,6 +156,23 @@ TEST(Typematic, RepeatsThePressCodeAfterTheDelayThenAtTheInterval) {
   }
 }
 
+// The one place the typematic's timing is pinned by value, not through its
+// constants: a held key repeats first after 500 ms, then every 91 ms.
+TEST(Typematic, TimingIsHalfASecondThenNinetyOneMilliseconds) {
+  EXPECT_EQ(typematicDelay, 500 * ms);
+  EXPECT_EQ(typematicInterval, 91 * ms);
+  Keyboard kb;
+  kb.press(keys::a, 0);
+  kb.advanceTo(499'999'999);
+  EXPECT_EQ(kb.bufferedKeys(), 1);
+  kb.advanceTo(500'000'000);
+  EXPECT_EQ(kb.bufferedKeys(), 2);
+  kb.advanceTo(590'999'999);
+  EXPECT_EQ(kb.bufferedKeys(), 2);
+  kb.advanceTo(591'000'000);
+  EXPECT_EQ(kb.bufferedKeys(), 3);
+}
+
 TEST(Typematic, HeldKeyKeepsThePortAndFillsTheBuffer) {
   Keyboard kb;
   kb.press(keys::right, 0);
