@@ -20,12 +20,15 @@
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
-#include "host/headless/output_file.h"
 #include "host/headless/picture_file.h"
 #include "host/headless/record_json.h"
 #include "host/headless/script.h"
 #include "host/headless/text_dump.h"
 #include "host/headless/trace.h"
+#include "host/output/output.h"
+#include "host/output/output_error.h"
+#include "host/output/output_set.h"
+#include "host/output/temporaries.h"
 #include "platform/time_of_day.h"
 
 namespace {
@@ -87,8 +90,40 @@ Script loadScript(const Options& options) {
   return script;
 }
 
-std::unique_ptr<OutputFile> openOutput(const std::string& path) {
-  return path.empty() ? nullptr : std::make_unique<OutputFile>(path);
+using host::output::Output;
+
+// Outputs are written in pieces of this size as they grow.
+constexpr std::size_t outputHold = 64 * 1024;
+
+// The outputs of the run, in the order of the command line's options.
+struct Outputs {
+  std::unique_ptr<Output> screen, text, record, trace, checkpoints;
+
+  std::vector<Output*> all() const {
+    std::vector<Output*> open;
+    for (Output* output : {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get()})
+      if (output != nullptr) open.push_back(output);
+    return open;
+  }
+};
+
+// Every output is found and checked before the run, and refused when it is
+// another output or the script; then each is opened (a temporary file
+// beside a regular one), so that nothing stands in the way once the run is
+// over.
+Outputs openOutputs(const Options& options) {
+  auto targets = host::output::findTargets({{"--screen", options.screen},
+                                            {"--text", options.text},
+                                            {"--record", options.record},
+                                            {"--trace", options.trace},
+                                            {"--checkpoints", options.checkpoints}},
+                                           {{"the script", options.script}});
+  host::output::removeTemporariesOnSignals();
+  const auto open = [&](std::size_t index) {
+    return targets[index] ? std::make_unique<Output>(std::move(*targets[index]), outputHold)
+                          : nullptr;
+  };
+  return {open(0), open(1), open(2), open(3), open(4)};
 }
 
 int simulate(const Options& options) {
@@ -99,14 +134,12 @@ int simulate(const Options& options) {
       throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
   }
   const Script script = loadScript(options);
-
-  // Every output is opened before the run, so a folder that cannot be written
-  // is found before any time is spent; none replaces its file until the end.
-  std::unique_ptr<OutputFile> screen = openOutput(options.screen);
-  std::unique_ptr<OutputFile> text = openOutput(options.text);
-  std::unique_ptr<OutputFile> record = openOutput(options.record);
-  std::unique_ptr<OutputFile> trace = openOutput(options.trace);
-  std::unique_ptr<OutputFile> checkpoints = openOutput(options.checkpoints);
+  const Outputs outputs = openOutputs(options);
+  Output* const screen = outputs.screen.get();
+  Output* const text = outputs.text.get();
+  Output* const record = outputs.record.get();
+  Output* const trace = outputs.trace.get();
+  Output* const checkpoints = outputs.checkpoints.get();
 
   HeadlessRun run(script);
   std::optional<TraceWriter> traceWriter;
@@ -121,10 +154,8 @@ int simulate(const Options& options) {
   if (screen) screen->stream() << pictureFile(run.machine().screen(), *pictureFormat);
   if (text) text->stream() << textDump(run.machine().screen());
   if (record) record->stream() << recordJsonText(run.record());
-  for (OutputFile* output :
-       {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get()}) {
-    if (output) output->commit();
-  }
+  // None replaces its file unless all have been written.
+  host::output::publishAll(outputs.all());
   std::cout << summaryLine(result) << '\n';
   return 0;
 }

@@ -1,0 +1,102 @@
+#include "host/output/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "host/output/output_error.h"
+#include "host/output/temporaries.h"
+
+namespace host::output {
+namespace {
+
+std::string reason(int error) { return std::generic_category().message(error); }
+
+// The mode a new file gets: what the process's umask lets through.
+mode_t newFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+Output::Output(Target target, std::size_t holdLimit)
+    : target_(std::move(target)), stream_(nullptr) {
+  bool rewritable = false;
+  switch (target_.kind) {
+    case TargetKind::Descriptor:
+      descriptor_ = target_.descriptor;
+      break;
+    case TargetKind::InPlace:
+      // No O_TRUNC and no O_CREAT: a device or a pipe is written as it is.
+      descriptor_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (descriptor_ < 0) fail(errno);
+      ownsDescriptor_ = true;
+      break;
+    case TargetKind::Replace:
+    case TargetKind::Create: {
+      std::string pattern = target_.path.string() + ".tmpXXXXXX";
+      std::vector<char> name(pattern.begin(), pattern.end());
+      name.push_back('\0');
+      descriptor_ = mkostemp(name.data(), O_CLOEXEC);
+      if (descriptor_ < 0) fail(errno);
+      ownsDescriptor_ = true;
+      temporary_ = name.data();
+      slot_ = noteTemporary(temporary_);
+      const mode_t mode = target_.kind == TargetKind::Replace ? target_.mode : newFileMode();
+      if (fchmod(descriptor_, mode) != 0) {
+        const int error = errno;
+        removeTemporary();
+        fail(error);
+      }
+      rewritable = true;
+      break;
+    }
+  }
+  buffer_ = std::make_unique<FileBuffer>(descriptor_, rewritable, holdLimit);
+  stream_.rdbuf(buffer_.get());
+}
+
+Output::~Output() {
+  removeTemporary();
+  if (ownsDescriptor_) ::close(descriptor_);
+}
+
+void Output::removeTemporary() {
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  forgetTemporary(slot_);
+  temporary_.clear();
+}
+
+void Output::fail(int error) const { throw OutputError("cannot write " + name() + ": " + reason(error)); }
+
+std::string Output::failure() const {
+  return buffer_->error() == 0 ? std::string() : "cannot write " + name() + ": " + reason(buffer_->error());
+}
+
+void Output::settle(std::string_view ending) {
+  if (!buffer_->settle(ending)) fail(buffer_->error());
+}
+
+void Output::finish(std::string_view ending) {
+  settle(ending);
+  if (!temporary_.empty() && fsync(descriptor_) != 0) fail(errno);
+}
+
+void Output::replaceTarget() {
+  if (temporary_.empty()) return;
+  if (std::rename(temporary_.c_str(), target_.path.c_str()) != 0) fail(errno);
+  // Renamed first, forgotten after: a signal in between finds no file to
+  // remove rather than leaving one behind.
+  forgetTemporary(slot_);
+  temporary_.clear();
+}
+
+}  // namespace host::output
