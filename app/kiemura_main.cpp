@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
                  "write the record and a screen hash at every game end to FILE, as kiemura-sim "
                  "--checkpoints does")
       ->type_name("FILE");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    std::cerr << "kiemura: " << error.what() << '\n';
+    return host::desktop::usageStatus;
+  }
   options.window.fullScreen = !window;
   return host::desktop::playGame(options, std::cerr);
 }

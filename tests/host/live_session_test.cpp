@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -74,12 +75,21 @@ struct LiveRun {
   int stampsMoved = 0;
 };
 
+// Where a live run's replay goes, when not to a string, and how far the run
+// goes before it is killed (0: never).
+struct RecordingTo {
+  std::ostream* out = nullptr;
+  Recorder::Settle settle = [](std::string_view) {};
+  int killedAfterGameEnds = 0;
+};
+
 // Plays the plan live at 23:59:57.00 until the program ends or 40 s pass.
-LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequests) {
+LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequests,
+                 const RecordingTo& to = {}) {
   constexpr std::int64_t startHundredths = platform::hundredthsPerDay - 300;
   std::ostringstream replay;
   std::ostringstream checkpoints;
-  Recorder recorder(replay, startHundredths);
+  Recorder recorder(to.out != nullptr ? *to.out : replay, startHundredths, to.settle);
   headless::CheckpointWriter checkpointWriter(checkpoints);
   game::Record record;
   platform::Machine machine(startHundredths);
@@ -88,7 +98,12 @@ LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequ
   LiveHost host(plan, std::move(skipRequests));
   host.attach(session);
   machine.attachHost(&host);
-  while (!cycle.ended() && machine.now() < 40'000 * ms) session.step();
+  int gameEnds = 0;
+  while (!cycle.ended() && machine.now() < 40'000 * ms) {
+    if (session.step().end != game::GameEnd::None && ++gameEnds == to.killedAfterGameEnds) {
+      std::raise(SIGKILL);
+    }
+  }
   session.finish();
   return {replay.str(), checkpoints.str(), host.stampsMoved};
 }
@@ -169,7 +184,7 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
   // A game that runs into the wall; a jump asked for right after the game
   // end (which takes no time) is made one step later.
   std::ostringstream replay;
-  Recorder recorder(replay, platform::noonHundredths);
+  Recorder recorder(replay, platform::noonHundredths, [](std::string_view) {});
   game::Record record;
   platform::Machine machine;
   headless::Script keys = headless::parseScript("at 300 press enter\nat 380 release enter", "k");

@@ -13,6 +13,7 @@
 #include "game/cycle.h"
 #include "game/record.h"
 #include "host/desktop/desktop_host.h"
+#include "host/desktop/game_outputs.h"
 #include "host/desktop/live_session.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
@@ -21,6 +22,8 @@
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/script.h"
+#include "host/output/output_error.h"
+#include "host/output/output_set.h"
 
 namespace host::desktop {
 namespace {
@@ -29,35 +32,6 @@ namespace {
 class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// An output written as the game goes, straight into its file, so that an
-// interrupted run leaves what was flushed.
-class OutputStream {
- public:
-  // Creates the file; `what` names it in messages ("the replay").
-  OutputStream(const std::string& path, std::string what) : path_(path), what_(std::move(what)) {
-    if (path.empty()) return;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-      throw FileError("cannot create " + what_ + " " + path + ": it is a directory");
-    }
-    out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_) throw FileError("cannot create " + what_ + " " + path + ": " + std::strerror(errno));
-  }
-  bool open() const { return out_.is_open(); }
-  std::ostream& stream() { return out_; }
-  // Closes the file; throws FileError when something written was lost.
-  void close() {
-    if (!out_.is_open()) return;
-    out_.close();
-    if (!out_) throw FileError("writing " + what_ + " " + path_ + " failed");
-  }
-
- private:
-  std::string path_;
-  std::string what_;
-  std::ofstream out_;
 };
 
 headless::Script readReplay(const std::string& path) {
@@ -79,13 +53,16 @@ headless::Script readReplay(const std::string& path) {
 
 // A game at the keyboard, recorded if asked; returns the program's exit
 // status.
-int playLive(Window& window, PaceReport* report, OutputStream& replay,
+int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
              headless::CheckpointWriter* checkpoints) {
   // The PC is switched on now: its clock starts at the local time of day and
   // its virtual time 0 is this instant.
   const std::int64_t startHundredths = localTimeOfDayHundredths();
   std::optional<Recorder> recorder;
-  if (replay.open()) recorder.emplace(replay.stream(), startHundredths);
+  if (outputs.replay() != nullptr) {
+    recorder.emplace(*outputs.replay(), startHundredths,
+                     [&outputs](std::string_view ending) { outputs.settleReplay(ending); });
+  }
   const auto record = std::make_unique<game::Record>();
   platform::Machine machine(startHundredths);
   game::Cycle cycle(*record, machine);
@@ -96,6 +73,7 @@ int playLive(Window& window, PaceReport* report, OutputStream& replay,
   while (!cycle.ended() && !host.quitRequested()) {
     if (report != nullptr && cycle.next() == game::Routine::Tick) report->tickStarting();
     const game::Step step = session.step();
+    if (step.end != game::GameEnd::None) outputs.gameEnded();
     if (report != nullptr && step.ran == game::Routine::Tick) {
       report->tickEnded(static_cast<int>(cycle.record().B));
     }
@@ -105,29 +83,34 @@ int playLive(Window& window, PaceReport* report, OutputStream& replay,
   return machine.exitStatus();
 }
 
-// After a jump of the replay's virtual time, the playback goes on at once.
-class JumpFollower : public headless::StepObserver {
+// After a jump of the replay's virtual time, the playback goes on at once;
+// after a game end, the checkpoints so far are put in place.
+class PlaybackFollower : public headless::StepObserver {
  public:
-  JumpFollower(DesktopHost& host, const platform::Machine& machine)
-      : host_(host), machine_(machine) {}
-  void observe(const game::Step&, const game::Record&, const platform::Machine&) override {}
+  PlaybackFollower(DesktopHost& host, const platform::Machine& machine, GameOutputs& outputs)
+      : host_(host), machine_(machine), outputs_(outputs) {}
+  void observe(const game::Step& step, const game::Record&, const platform::Machine&) override {
+    if (step.end != game::GameEnd::None) outputs_.gameEnded();
+  }
   void skipped(const headless::ClockSkip&) override { host_.rebase(machine_); }
 
  private:
   DesktopHost& host_;
   const platform::Machine& machine_;
+  GameOutputs& outputs_;
 };
 
 // A replay played back in the window at real pace, until its stop; returns
 // the program's exit status.
-int playReplay(Window& window, const headless::Script& script,
+int playReplay(Window& window, const headless::Script& script, GameOutputs& outputs,
                headless::CheckpointWriter* checkpoints) {
   headless::HeadlessRun run(script);
   DesktopHost host(window, monotonicNow(), nullptr);
   host.playBack();
-  JumpFollower follower(host, run.machine());
-  run.addObserver(follower);
+  PlaybackFollower follower(host, run.machine(), outputs);
+  // The checkpoint line of a game end is written before it is put in place.
   if (checkpoints != nullptr) run.addObserver(*checkpoints);
+  run.addObserver(follower);
   run.machine().attachHost(&host);
   while (!run.finished() && !host.quitRequested()) run.stepOnce();
   run.machine().attachHost(nullptr);
@@ -139,13 +122,13 @@ int playReplay(Window& window, const headless::Script& script,
 }
 
 int play(const GameOptions& options, std::ostream& err) {
-  // Everything named on the command line is opened before the window.
+  // Everything named on the command line is read or checked before the
+  // window opens; nothing is written until it has.
   std::optional<headless::Script> script;
   if (!options.replay.empty()) script = readReplay(options.replay);
-  OutputStream replay(options.record, "the replay");
-  OutputStream checkpointFile(options.checkpoints, "the checkpoints");
-  std::optional<headless::CheckpointWriter> checkpoints;
-  if (checkpointFile.open()) checkpoints.emplace(checkpointFile.stream());
+  auto targets =
+      output::findTargets({{"--record", options.record}, {"--checkpoints", options.checkpoints}},
+                          {{"--replay", options.replay}});
 
   catchStopSignals();
   useFineTimerSlack();
@@ -155,19 +138,21 @@ int play(const GameOptions& options, std::ostream& err) {
     err << "kiemura: " << error << '\n';
     return 1;
   }
+  GameOutputs outputs(std::move(targets[0]), std::move(targets[1]), *window, err);
+  std::optional<headless::CheckpointWriter> checkpoints;
+  if (outputs.checkpoints() != nullptr) checkpoints.emplace(*outputs.checkpoints());
   std::unique_ptr<PaceReport> report =
       options.paceReport ? std::make_unique<PaceReport>() : nullptr;
   headless::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
-  const int status = script ? playReplay(*window, *script, checkpointWriter)
-                            : playLive(*window, report.get(), replay, checkpointWriter);
-  replay.close();
-  checkpointFile.close();
+  const int status = script ? playReplay(*window, *script, outputs, checkpointWriter)
+                            : playLive(*window, report.get(), outputs, checkpointWriter);
+  const bool written = outputs.finish();
   if (report) {
     err << "frames through: " << window->presenterName() << ", refresh " << window->refreshRate()
         << " Hz\n";
     report->print(err);
   }
-  return status;
+  return written ? status : 1;
 }
 
 }  // namespace
@@ -175,7 +160,12 @@ int play(const GameOptions& options, std::ostream& err) {
 int playGame(const GameOptions& options, std::ostream& err) {
   try {
     return play(options, err);
+  } catch (const output::SameFileError& error) {
+    err << "kiemura: " << error.what() << '\n';
+    return usageStatus;
   } catch (const FileError& error) {
+    err << "kiemura: " << error.what() << '\n';
+  } catch (const output::OutputError& error) {
     err << "kiemura: " << error.what() << '\n';
   }
   return 1;

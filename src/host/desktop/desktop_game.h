@@ -24,10 +24,16 @@ struct GameOptions {
   std::string checkpoints;
 };
 
-// Plays the game; returns the exit status: 0 when it ended normally, 1 when
-// no window could be opened, a file named in the options could not be
-// created, read or written, or the replay is not a script (the reason
-// written on `err` as one line). Files are opened before the window.
+// The exit status for a command line that cannot be run as it stands: an
+// option that is not known or has a bad value, two files named that are one.
+inline constexpr int usageStatus = 2;
+
+// Plays the game; returns the exit status: 0 when it ended normally,
+// usageStatus when two of the files named are one file, 1 when no window
+// could be opened, a file named in the options could not be read or
+// written, or the replay is not a script (the reason written on `err` as one
+// line). Files are read and checked before the window opens, and written to
+// only once it has.
 int playGame(const GameOptions& options, std::ostream& err);
 
 }  // namespace host::desktop

@@ -1,11 +1,14 @@
 #include "host/desktop/recorder.h"
 
+#include <algorithm>
+
 #include "host/headless/milliseconds.h"
 #include "platform/time_of_day.h"
 
 namespace host::desktop {
 
-Recorder::Recorder(std::ostream& out, std::int64_t startHundredths) : out_(out) {
+Recorder::Recorder(std::ostream& out, std::int64_t startHundredths, Settle settle)
+    : out_(out), settle_(std::move(settle)) {
   out_ << "# A game of Kiemura: replay it with kiemura --replay FILE or kiemura-sim FILE.\n"
        << "clock " << platform::formatTimeOfDay(startHundredths) << '\n';
 }
@@ -13,14 +16,21 @@ Recorder::Recorder(std::ostream& out, std::int64_t startHundredths) : out_(out) 
 void Recorder::stepped(const game::Step& step, platform::Machine& machine) {
   if (step.ran == game::Routine::StartUp) {
     out_ << "seed " << machine.randomGenerator().state() << '\n';
-    out_.flush();
+    settle_(cutEnding(machine.now()));
   } else if (step.end != game::GameEnd::None) {
-    out_.flush();
+    settle_(cutEnding(machine.now()));
   }
 }
 
 void Recorder::keyEvent(const headless::KeyEvent& event) {
   out_ << headless::keyEventStatement(event) << '\n';
+  latestEvent_ = std::max(latestEvent_, event.at);
+  const auto found = std::find(held_.begin(), held_.end(), event.key);
+  if (event.action == headless::KeyAction::Press) {
+    if (found == held_.end()) held_.push_back(event.key);
+  } else if (found != held_.end()) {
+    held_.erase(found);
+  }
 }
 
 void Recorder::skipped(const headless::ClockSkip& skip) {
@@ -29,7 +39,20 @@ void Recorder::skipped(const headless::ClockSkip& skip) {
 
 void Recorder::finish(platform::Nanoseconds at) {
   out_ << "stop " << headless::formatMilliseconds(at) << '\n';
-  out_.flush();
+  settle_({});
+}
+
+std::string Recorder::cutEnding(platform::Nanoseconds now) const {
+  // A game end takes no virtual time: a stop at `now` would come before it,
+  // one nanosecond later comes just after it.
+  const platform::Nanoseconds stop = now + 1;
+  const platform::Nanoseconds release = std::max(latestEvent_, now);
+  std::string ending;
+  for (const platform::Key key : held_) {
+    ending += headless::keyEventStatement({release, headless::KeyAction::Release, key}) + '\n';
+  }
+  ending += "stop " + headless::formatMilliseconds(stop) + '\n';
+  return ending;
 }
 
 }  // namespace host::desktop

@@ -32,6 +32,8 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // The window's title bar: "Kiemura", or "Kiemura: " and a warning.
+  void setTitle(const std::string& title);
   // Full-screen to window or back.
   void toggleFullScreen();
   // The window must be drawn again even if the screen has not changed

@@ -4,11 +4,12 @@
 // end what it has written with a provisional ending: a file that the next
 // bytes write over, so that at every moment the file on disk is whole.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <streambuf>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace host::output {
 

@@ -75,10 +75,13 @@ void Output::removeTemporary() {
   temporary_.clear();
 }
 
-void Output::fail(int error) const { throw OutputError("cannot write " + name() + ": " + reason(error)); }
+void Output::fail(int error) const {
+  throw OutputError("cannot write " + name() + ": " + reason(error));
+}
 
 std::string Output::failure() const {
-  return buffer_->error() == 0 ? std::string() : "cannot write " + name() + ": " + reason(buffer_->error());
+  return buffer_->error() == 0 ? std::string()
+                               : "cannot write " + name() + ": " + reason(buffer_->error());
 }
 
 void Output::settle(std::string_view ending) {

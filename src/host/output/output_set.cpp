@@ -15,7 +15,7 @@ std::string labelOf(const NamedFile& file) { return file.role + " " + file.name;
 void claim(std::vector<Claimed>& claimed, std::string label, const Identity& identity) {
   for (const Claimed& earlier : claimed) {
     if (earlier.identity == identity) {
-      throw OutputError(earlier.label + " and " + label + " are the same file");
+      throw SameFileError(earlier.label + " and " + label + " are the same file");
     }
   }
   claimed.push_back({std::move(label), identity});
@@ -24,7 +24,7 @@ void claim(std::vector<Claimed>& claimed, std::string label, const Identity& ide
 }  // namespace
 
 std::vector<std::optional<Target>> findTargets(const std::vector<NamedFile>& outputs,
-                                const std::vector<NamedFile>& inputs) {
+                                               const std::vector<NamedFile>& inputs) {
   std::vector<Claimed> claimed;
   for (const NamedFile& input : inputs) {
     if (input.name.empty()) continue;

@@ -24,7 +24,7 @@ struct NamedFile {
 // are the same file") when two outputs are one file or an output is one of
 // the regular files in `inputs`.
 std::vector<std::optional<Target>> findTargets(const std::vector<NamedFile>& outputs,
-                                const std::vector<NamedFile>& inputs);
+                                               const std::vector<NamedFile>& inputs);
 
 // Finishes every output, then replaces every target: when one cannot be
 // written, none is replaced and OutputError gives the reason.

@@ -30,9 +30,9 @@ std::string reason(int error) { return std::generic_category().message(error); }
 std::optional<int> descriptorNamed(const fs::path& path) {
   const std::string text = path.lexically_normal().string();
   const std::string ownProcess = "/proc/" + std::to_string(getpid()) + "/fd/";
-  for (const std::string_view folder : {std::string_view("/dev/fd/"),
-                                        std::string_view("/proc/self/fd/"),
-                                        std::string_view(ownProcess)}) {
+  for (const std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+        std::string_view(ownProcess)}) {
     if (!text.starts_with(folder)) continue;
     const std::string_view digits = std::string_view(text).substr(folder.size());
     int descriptor = -1;
@@ -47,7 +47,8 @@ Identity identityOf(const struct stat& status) { return {status.st_dev, status.s
 
 Target descriptorTarget(const std::string& name, int descriptor) {
   struct stat status {};
-  if (fstat(descriptor, &status) != 0) refuse(name, "descriptor " + std::to_string(descriptor) + " is not open");
+  if (fstat(descriptor, &status) != 0)
+    refuse(name, "descriptor " + std::to_string(descriptor) + " is not open");
   Target target;
   target.name = name;
   target.path = name;

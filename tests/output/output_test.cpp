@@ -1,0 +1,183 @@
+// Outputs written beside and renamed, or written in place: what each kind
+// of target becomes, and what is left when a run does not get to the end.
+
+#include "host/output/output.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/output/output_error.h"
+#include "host/output/output_target.h"
+#include "output_folder.h"
+
+namespace host::output {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+constexpr std::size_t heldWhole = 0;
+
+class OutputTest : public OutputFolder {
+ protected:
+  // Writes `text` to the output named `name` (in the folder unless
+  // absolute) and publishes it.
+  static void publishTo(const fs::path& name, const std::string& text) {
+    Output out(findTarget(name.string()), heldWhole);
+    out.stream() << text;
+    out.publish();
+  }
+};
+
+TEST_F(OutputTest, PublishingReplacesTheFileAndKeepsItsMode) {
+  const fs::path target = file("out.txt");
+  write(target, "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  {
+    Output out(findTarget(target.string()), heldWhole);
+    out.stream() << "new";
+    out.settle();
+    EXPECT_EQ(contents(target), "old");  // nothing shows before it is published
+    EXPECT_EQ(names().size(), 2u);       // the temporary file beside it
+    out.publish();
+  }
+  EXPECT_EQ(contents(target), "new");
+  EXPECT_EQ(names(), Names{"out.txt"});
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(OutputTest, UnpublishedTheOldFileStaysAndNothingIsLeftBehind) {
+  const fs::path target = file("out.txt");
+  write(target, "old");
+  {
+    Output out(findTarget(target.string()), heldWhole);
+    out.stream() << "half";
+    out.settle();
+  }
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(names(), Names{"out.txt"});
+}
+
+TEST_F(OutputTest, ASymlinkStaysALinkAndWhatItNamesIsReplaced) {
+  fs::create_directory(file("real"));
+  write(file("real/out.txt"), "old");
+  fs::create_symlink("real/out.txt", file("link.txt"));
+  publishTo(file("link.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(file("link.txt")));
+  EXPECT_EQ(contents(file("real/out.txt")), "new");
+  EXPECT_EQ(names(), (Names{"link.txt", "real"}));
+}
+
+TEST_F(OutputTest, APipeIsWrittenInPlaceAsTheBytesCome) {
+  const fs::path pipe = file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = contents(pipe); });
+  {
+    Output out(findTarget(pipe.string()), 4);
+    out.stream() << "streamed";
+    out.publish();
+  }  // closed: the reader sees the end
+  reader.join();
+  EXPECT_EQ(read, "streamed");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(names(), Names{"pipe"});
+}
+
+TEST_F(OutputTest, ADeviceStaysADevice) {
+  const fs::path null = deviceNode("null", 3);
+  if (null.empty()) GTEST_SKIP() << "device nodes cannot be made here";
+  publishTo(null, "into nothing");
+  EXPECT_TRUE(fs::is_character_file(null));
+  EXPECT_EQ(names(), Names{"null"});
+}
+
+TEST_F(OutputTest, AFullDeviceGivesTheTrueReason) {
+  const fs::path full = deviceNode("full", 7);
+  if (full.empty()) GTEST_SKIP() << "device nodes cannot be made here";
+  Output out(findTarget(full.string()), heldWhole);
+  out.stream() << "no room";
+  try {
+    out.publish();
+    FAIL() << "wrote to a full device";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + full.string() + ": No space left on device");
+  }
+  EXPECT_NE(out.failure().find("No space left on device"), std::string::npos);
+  EXPECT_TRUE(fs::is_character_file(full));
+}
+
+struct KindCase {
+  const char* what;
+  std::string name;
+  TargetKind kind;
+};
+
+TEST_F(OutputTest, EachNameStandsForItsKindOfTarget) {
+  write(file("there.txt"), "x");
+  fs::create_symlink("there.txt", file("link.txt"));
+  fs::create_symlink("new.txt", file("dangling.txt"));
+  ASSERT_EQ(mkfifo(file("pipe").c_str(), 0600), 0);
+  const KindCase cases[] = {
+      {"regular file", file("there.txt").string(), TargetKind::Replace},
+      {"new file", file("new.txt").string(), TargetKind::Create},
+      {"link to a file", file("link.txt").string(), TargetKind::Replace},
+      {"link to nothing yet", file("dangling.txt").string(), TargetKind::Create},
+      {"pipe", file("pipe").string(), TargetKind::InPlace},
+      {"dash", "-", TargetKind::Descriptor},
+      {"standard output", "/dev/stdout", TargetKind::Descriptor},
+      {"descriptor", "/dev/fd/2", TargetKind::Descriptor},
+  };
+  for (const KindCase& c : cases) {
+    EXPECT_EQ(findTarget(c.name).kind, c.kind) << c.what;
+  }
+  EXPECT_EQ(findTarget(file("dangling.txt").string()).path, file("new.txt"));
+  EXPECT_EQ(findTarget("/dev/stdout").descriptor, STDOUT_FILENO);
+}
+
+struct RefusedCase {
+  const char* what;
+  std::string name;
+  const char* reason;
+};
+
+TEST_F(OutputTest, TargetsThatCannotBeWrittenAreRefusedByName) {
+  fs::create_symlink("loop.txt", file("loop.txt"));
+  write(file("plain"), "a file, not a folder");
+  const RefusedCase cases[] = {
+      {"directory", folder_.string(), "it is a directory"},
+      {"missing folder", file("missing/out.txt").string(), "does not exist"},
+      {"file as folder", file("plain/out.txt").string(), "Not a directory"},
+      {"symlink loop", file("loop.txt").string(), "symbolic links"},
+      {"empty name", "", "an empty name"},
+  };
+  for (const RefusedCase& c : cases) {
+    try {
+      findTarget(c.name);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const OutputError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.name), std::string::npos) << c.what << ": " << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    }
+  }
+  EXPECT_EQ(names(), (Names{"loop.txt", "plain"}));
+}
+
+TEST_F(OutputTest, AFolderWithoutWritePermissionIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  fs::create_directory(file("locked"));
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(findTarget(file("locked/out.txt").string()), OutputError);
+  fs::permissions(file("locked"), fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace host::output
