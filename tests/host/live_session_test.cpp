@@ -6,15 +6,20 @@
 #include "host/desktop/live_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/headless/headless_run.h"
 #include "host/headless/script.h"
+#include "host/output/output.h"
 
 namespace host::desktop {
 namespace {
@@ -164,6 +169,49 @@ TEST(LiveSession, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) 
   EXPECT_EQ(checkpoints[3]["end"], "exit");
   EXPECT_EQ(checkpoints[0]["record"]["SYS!"], 1);
   EXPECT_EQ(checkpoints[0]["record"]["PEL!"], 2);
+}
+
+// The replay of the plan as a run killed after `gameEnds` game ends leaves
+// it in `path`.
+void recordKilled(const headless::Script& planned, const std::filesystem::path& path,
+                  int gameEnds) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    output::Output out(output::findTarget(path.string()), 0);
+    playLive(planned, {},
+             {&out.stream(), [&out](std::string_view ending) { out.publish(ending); }, gameEnds});
+    _exit(1);  // ran to the end: not killed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
+  namespace fs = std::filesystem;
+  const headless::Script planned = headless::parseScript(plan, "plan");
+  const std::vector<nlohmann::json> whole = lines(playLive(planned, {}).checkpoints);
+  ASSERT_EQ(whole.size(), 4u);  // three game ends, then the program's end
+  const fs::path folder = fs::path(::testing::TempDir()) / "live_session_killed";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  for (int gameEnds = 1; gameEnds <= 3; ++gameEnds) {
+    const fs::path path = folder / ("replay-" + std::to_string(gameEnds) + ".txt");
+    recordKilled(planned, path, gameEnds);
+    std::ifstream in(path, std::ios::binary);
+    const std::string replay{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<nlohmann::json> replayed = lines(playBack(replay));
+    ASSERT_EQ(replayed.size(), static_cast<std::size_t>(gameEnds) + 1) << replay;
+    for (int end = 0; end < gameEnds; ++end) EXPECT_EQ(replayed[end], whole[end]) << gameEnds;
+    // Stopped just after that game end: no key held on into a game or an
+    // exit that never happened.
+    EXPECT_EQ(replayed.back()["end"], "stop") << gameEnds;
+    EXPECT_EQ(replayed.back()["game"], whole[gameEnds - 1]["game"]) << gameEnds;
+  }
+  // Each replay was put in place at start-up: no temporary file is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+  fs::remove_all(folder);
 }
 
 TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
