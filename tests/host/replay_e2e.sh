@@ -57,7 +57,7 @@ step "a recording that cannot be created: one line, exit status 1, no window"
 status=0
 out=$("$game" --window --record "$work/missing/replay.txt" 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "exit status $status"
-[[ "$out" =~ ^kiemura:\ cannot\ create\ the\ replay\ .*missing/replay.txt: ]] || fail "said: $out"
+[[ "$out" =~ ^kiemura:\ cannot\ write\ .*missing/replay.txt:\ the\ folder\ .*\ does\ not\ exist$ ]] || fail "said: $out"
 if xdotool search --name '^Kiemura$' >/dev/null 2>&1; then fail "a window opened"; fi
 
 step "a recorded run: the fine system, two players, three games"
@@ -125,6 +125,10 @@ game_pid=
 [ -s "$work/cut-live.jsonl" ] || fail "no game end was recorded"
 "$sim" "$work/cut.txt" --checkpoints "$work/cut-sim.jsonl" >/dev/null
 cmp -s <(head -1 "$work/cut-live.jsonl") <(head -1 "$work/cut-sim.jsonl") || fail "the cut recording replays otherwise"
+# To that game end and no further: stopped there, no key held on after it.
+[[ "$(ends "$work/cut-sim.jsonl")" =~ ^(wall|trail)\ stop$ ]] || fail "the cut recording replays to: $(ends "$work/cut-sim.jsonl")"
+if ls "$work" | grep -q '\.tmp'; then fail "temporary files left: $(ls "$work")"; fi
+
 step "a recording ended by SIGTERM in the middle of a game replays to the same end"
 start --record "$work/term.txt" --checkpoints "$work/term-live.jsonl"
 tap Return
@@ -136,4 +140,31 @@ xdotool keyup Left
 [ "$(ends "$work/term-live.jsonl")" = stop ] || fail "ended: $(ends "$work/term-live.jsonl")"
 "$sim" "$work/term.txt" --checkpoints "$work/term-sim.jsonl" >/dev/null
 cmp -s "$work/term-live.jsonl" "$work/term-sim.jsonl" || fail "the simulator stops elsewhere"
+
+step "SIGHUP ends the game as SIGTERM does, the recording finished with its stop"
+start --record "$work/hup.txt"
+tap Return
+sleep 1
+kill -HUP "$game_pid"
+finished 10 || fail "SIGHUP did not end the program"
+[[ "$(tail -1 "$work/hup.txt")" =~ ^stop\  ]] || fail "the recording ends: $(tail -1 "$work/hup.txt")"
+
+step "a recording that cannot be written is told at once, in the title and on standard error"
+if mknod "$work/full" c 1 7 2>/dev/null && [ -c "$work/full" ]; then
+  "$game" --window --scale 1 --record "$work/full" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Kiemura: cannot write .*full: No space left on device$' | head -1)
+  [ -n "$window" ] || { cat "$work/game.log"; fail "no window telling of the full device"; }
+  kill -0 "$game_pid" || fail "the game did not play on"
+  grep -qx "kiemura: cannot write $work/full: No space left on device" "$work/game.log" ||
+    fail "standard error said: $(cat "$work/game.log")"
+  kill -TERM "$game_pid"
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [ "$status" -eq 1 ] || fail "exit status $status"
+  [ -c "$work/full" ] || fail "the device was replaced"
+else
+  echo "skipped: no device node can be made here"
+fi
 echo "passed"
