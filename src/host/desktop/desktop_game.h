@@ -1,8 +1,8 @@
 #pragma once
 // The whole desktop game: opens the window, switches the emulated PC on at
 // the local time of day, runs the program cycle until Esc on the settings
-// screen, the window's close button, SIGINT or SIGTERM, and cleans up. It can
-// record the game as a replay, or play a replay back instead.
+// screen, the window's close button, SIGINT, SIGTERM or SIGHUP, and cleans
+// up. It can record the game as a replay, or play a replay back instead.
 
 #include <iosfwd>
 #include <string>

@@ -51,7 +51,8 @@ class DesktopHost final : public platform::HostLink {
   // that its playback goes on without waiting out the jump.
   void rebase(const platform::Machine& machine);
 
-  // The window was closed or SIGINT or SIGTERM arrived: the game should end.
+  // The window was closed or SIGINT, SIGTERM or SIGHUP arrived: the game
+  // should end.
   // Both are taken only at a sync, so that the game ends after a step that
   // took time, where a replay's stop time finds it.
   bool quitRequested() const { return quit_; }
@@ -76,7 +77,8 @@ class DesktopHost final : public platform::HostLink {
   void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
   void handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival);
   void releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival);
-  // Takes SIGINT and SIGTERM as a request to quit; whether one is made.
+  // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
+  // made.
   bool takeQuit();
   // Sleeps until virtual time is due, taking events and showing frames on
   // the way.

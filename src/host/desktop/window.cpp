@@ -61,7 +61,7 @@ void ignoreUnusedEvents() {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
-  // The host handles SIGINT and SIGTERM itself.
+  // The host handles SIGINT, SIGTERM and SIGHUP itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   const std::optional<std::string> where = chooseDisplay(error);
