@@ -95,8 +95,10 @@ Script loadScript(const Options& options) {
   if (!options.stop.empty()) {
     const auto stop = readMilliseconds(options.stop, longestRun);
     if (!stop) {
+      const bool tooLong = *stop.fault == NumberFault::TooLarge;
       throw UsageError("--stop: bad time " + quotedText(options.stop) + ": " +
-                       millisecondsFaultReason(*stop.fault, longestRun) + " (48 virtual hours)");
+                       millisecondsFaultReason(*stop.fault, longestRun) +
+                       (tooLong ? " (48 virtual hours)" : ""));
     }
     script.stop = stop.value;
   }
@@ -126,7 +128,7 @@ int simulate(const Options& options) {
   if (!options.screen.empty()) {
     pictureFormat = pictureFormatFor(options.screen);
     if (!pictureFormat)
-      throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
+      throw UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
   }
   const Script script = loadScript(options);
 
@@ -190,7 +192,7 @@ int simulatorMain(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura-sim: " << escapedText(error.what(), optionMessageCharacters)
+    std::cerr << "kiemura-sim: " << safeMessage(error.what(), optionMessageCharacters)
               << "\nRun with --help for more information.\n";
     return errorStatus;
   }
@@ -208,8 +210,8 @@ int main(int argc, char** argv) {
   try {
     return simulatorMain(argc, argv);
   } catch (const std::exception& error) {
-    // A message may name a file: shown escaped, never cut below a long path.
-    std::cerr << "kiemura-sim: " << escapedText(error.what(), 2 * optionMessageCharacters) << '\n';
+    // A message may name a file: shown safely, never cut below a long path.
+    std::cerr << "kiemura-sim: " << safeMessage(error.what(), 2 * optionMessageCharacters) << '\n';
   }
   return errorStatus;
 }

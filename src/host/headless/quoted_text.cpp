@@ -48,8 +48,13 @@ std::string hexEscape(const char* form, std::uint32_t value) {
   return text;
 }
 
+// Whether a backslash is shown doubled, so that an escape can be told from
+// the same characters typed.
+enum class Backslash { Doubled, Kept };
+
 // How one character is shown: itself, or its escape.
-std::string shown(std::string_view character, std::uint32_t codePoint) {
+std::string shown(std::string_view character, std::uint32_t codePoint, Backslash backslash) {
+  if (codePoint == '\\' && backslash == Backslash::Kept) return std::string(character);
   switch (codePoint) {
     case '\t':
       return "\\t";
@@ -69,7 +74,8 @@ std::string shown(std::string_view character, std::uint32_t codePoint) {
 
 // The first `maxCharacters` characters of the text, escaped; `cut` tells
 // whether any were left.
-std::string escapedPrefix(std::string_view text, std::size_t maxCharacters, bool& cut) {
+std::string escapedPrefix(std::string_view text, std::size_t maxCharacters, Backslash backslash,
+                          bool& cut) {
   std::string out;
   std::size_t at = 0;
   for (std::size_t count = 0; at < text.size() && count < maxCharacters; ++count) {
@@ -78,7 +84,7 @@ std::string escapedPrefix(std::string_view text, std::size_t maxCharacters, bool
       out += hexEscape("\\x%02x", static_cast<std::uint8_t>(text[at]));
       ++at;
     } else {
-      out += shown(text.substr(at, point.length), point.value);
+      out += shown(text.substr(at, point.length), point.value, backslash);
       at += point.length;
     }
   }
@@ -86,18 +92,27 @@ std::string escapedPrefix(std::string_view text, std::size_t maxCharacters, bool
   return out;
 }
 
-}  // namespace
-
-std::string escapedText(std::string_view text, std::size_t maxCharacters) {
+// The text cut to `maxCharacters`, then "..." when there was more.
+std::string cutText(std::string_view text, std::size_t maxCharacters, Backslash backslash) {
   bool cut = false;
-  std::string out = escapedPrefix(text, maxCharacters, cut);
+  std::string out = escapedPrefix(text, maxCharacters, backslash, cut);
   if (cut) out += "...";
   return out;
 }
 
+}  // namespace
+
+std::string escapedText(std::string_view text, std::size_t maxCharacters) {
+  return cutText(text, maxCharacters, Backslash::Doubled);
+}
+
+std::string safeMessage(std::string_view message, std::size_t maxCharacters) {
+  return cutText(message, maxCharacters, Backslash::Kept);
+}
+
 std::string quotedText(std::string_view word) {
   bool cut = false;
-  std::string text = "'" + escapedPrefix(word, quotedCharacters, cut);
+  std::string text = "'" + escapedPrefix(word, quotedCharacters, Backslash::Doubled, cut);
   if (!cut) return text + "'";
   return text + "...' (" + std::to_string(word.size()) + " bytes)";
 }

@@ -22,6 +22,11 @@ inline constexpr std::size_t shownNameCharacters = 120;
 // text are shown, then "..." when there was more.
 std::string escapedText(std::string_view text, std::size_t maxCharacters);
 
+// A message built elsewhere (an option library's, the system's), safe to
+// print: escaped as escapedText but with backslashes left as they are, so
+// that a word the message quotes, already escaped, is shown once.
+std::string safeMessage(std::string_view message, std::size_t maxCharacters);
+
 // The word in single quotes, escaped and cut to quotedCharacters; a cut word
 // is followed by its length: 'aaaa...' (10485760 bytes).
 std::string quotedText(std::string_view word);
