@@ -112,9 +112,10 @@ std::string safeMessage(std::string_view message, std::size_t maxCharacters) {
 
 std::string quotedText(std::string_view word) {
   bool cut = false;
-  std::string text = "'" + escapedPrefix(word, quotedCharacters, Backslash::Doubled, cut);
-  if (!cut) return text + "'";
-  return text + "...' (" + std::to_string(word.size()) + " bytes)";
+  std::string text = "'";
+  text += escapedPrefix(word, quotedCharacters, Backslash::Doubled, cut);
+  text += cut ? "...' (" + std::to_string(word.size()) + " bytes)" : "'";
+  return text;
 }
 
 }  // namespace host::headless
