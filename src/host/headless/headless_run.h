@@ -37,9 +37,8 @@ inline constexpr platform::Nanoseconds defaultRunOn = 60'000 * platform::nanosec
 platform::Nanoseconds stopTime(const Script& script);
 
 // The longest run the simulator makes: 48 virtual hours, some minutes of
-// real time. A longer one means nothing more (the clock of the status line
-// and the time of day have long wrapped) and would only keep the machine
-// busy.
+// real time. The time of day has gone round twice by then; a longer run
+// shows nothing a shorter one cannot and would only keep the machine busy.
 inline constexpr platform::Nanoseconds longestRun =
     48LL * 60 * 60 * 1000 * platform::nanosecondsPerMillisecond;
 
