@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "kiemura " KIEMURA_VERSION);
   app.add_flag("--window", window, "start in a window instead of full-screen (F11 toggles)");
   app.add_option("--scale", options.window.scale, "initial window size: N x 640 by N x 480 pixels")
-      ->check(CLI::Range(1, 16));
+      ->transform(app::decimalIn(1, 16));
   CLI::Option* paceReport =
       app.add_flag("--pace-report", options.paceReport,
                    "print how late ticks started, how fast keys reached the screen and how long "

@@ -3,6 +3,8 @@
 // tick, checkpoints at every game end. Exit status 0 when the run went
 // through, 2 on any error.
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdint>
@@ -17,10 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "decimal_option.h"
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
 #include "host/headless/picture_file.h"
+#include "host/headless/progress_line.h"
+#include "host/headless/quoted_text.h"
 #include "host/headless/record_json.h"
 #include "host/headless/script.h"
 #include "host/headless/text_dump.h"
@@ -36,6 +41,9 @@ namespace {
 using namespace host::headless;
 
 constexpr int errorStatus = 2;
+// The most characters of an option library's message shown: it may quote a
+// whole argument.
+constexpr std::size_t optionMessageCharacters = 200;
 
 struct Options {
   std::string script;
@@ -55,19 +63,22 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file name as messages show it.
+std::string shownName(const std::string& path) { return escapedText(path, shownNameCharacters); }
+
 std::string readScriptText(const std::string& path) {
   if (path == "-") {
     return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   }
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    throw UsageError("cannot read script " + path + ": it is a directory");
+    throw UsageError("cannot read script " + shownName(path) + ": it is a directory");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError("cannot read script " + path + ": " + std::strerror(errno));
+  if (!in) throw UsageError("cannot read script " + shownName(path) + ": " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw UsageError("cannot read script " + path + ": read failed");
+  if (in.bad()) throw UsageError("cannot read script " + shownName(path) + ": read failed");
   return text.str();
 }
 
@@ -78,16 +89,37 @@ Script loadScript(const Options& options) {
   if (options.seed) script.seed = options.seed;
   if (!options.clock.empty()) {
     const auto clock = platform::parseTimeOfDay(options.clock);
-    if (!clock) throw UsageError("--clock: bad time of day '" + options.clock + "' (HH:MM:SS.CC)");
+    if (!clock) {
+      throw UsageError("--clock: bad time of day " + quotedText(options.clock) +
+                       ": HH:MM:SS or HH:MM:SS.CC");
+    }
     script.clock = clock;
   }
   if (!options.stop.empty()) {
-    const auto stop = parseMilliseconds(options.stop);
-    if (!stop)
-      throw UsageError("--stop: bad time '" + options.stop + "' (milliseconds, e.g. 60000)");
-    script.stop = stop;
+    const auto stop = readMilliseconds(options.stop, longestRun);
+    if (!stop) {
+      const bool tooLong = *stop.fault == NumberFault::TooLarge;
+      throw UsageError("--stop: bad time " + quotedText(options.stop) + ": " +
+                       millisecondsFaultReason(*stop.fault, longestRun) +
+                       (tooLong ? " (48 virtual hours)" : ""));
+    }
+    script.stop = stop.value;
   }
+  if (const auto problem = overlongRun(script)) throw UsageError(shownName(name) + ": " + *problem);
   return script;
+}
+
+// Runs to the end; a run that takes more than a few seconds shows how far it
+// has come on standard error when that is a terminal.
+RunResult runShowingProgress(HeadlessRun& run) {
+  if (isatty(STDERR_FILENO) == 0) return run.run();
+  ProgressLine progress(std::cerr, "kiemura-sim: ", run.stop());
+  while (!run.finished()) {
+    run.stepOnce();
+    progress.update(run.machine().now());
+  }
+  progress.finish();
+  return run.result();
 }
 
 using host::output::Output;
@@ -131,7 +163,7 @@ int simulate(const Options& options) {
   if (!options.screen.empty()) {
     pictureFormat = pictureFormatFor(options.screen);
     if (!pictureFormat)
-      throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
+      throw UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
   }
   const Script script = loadScript(options);
   const Outputs outputs = openOutputs(options);
@@ -146,7 +178,7 @@ int simulate(const Options& options) {
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
-  const RunResult result = run.run();
+  const RunResult result = runShowingProgress(run);
   if (checkpointWriter) {
     checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
   }
@@ -168,7 +200,7 @@ void describeOptions(CLI::App& app, Options& options) {
       ->required();
   app.add_option("--seed", options.seed, "the generator's state after start-up, 0 to 16777215")
       ->type_name("N")
-      ->check(CLI::Range(std::uint32_t{0}, maxSeed).description(""));
+      ->transform(app::decimalIn(0, maxSeed));
   app.add_option("--clock", options.clock, "the time of day at program start")
       ->type_name("HH:MM:SS.CC");
   app.add_option("--stop", options.stop, "end the run at this virtual time")->type_name("MS");
@@ -191,7 +223,8 @@ int simulatorMain(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura-sim: " << error.what() << "\nRun with --help for more information.\n";
+    std::cerr << "kiemura-sim: " << safeMessage(error.what(), optionMessageCharacters)
+              << "\nRun with --help for more information.\n";
     return errorStatus;
   }
   try {
@@ -208,7 +241,8 @@ int main(int argc, char** argv) {
   try {
     return simulatorMain(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "kiemura-sim: " << error.what() << '\n';
+    // A message may name a file: shown safely, never cut below a long path.
+    std::cerr << "kiemura-sim: " << safeMessage(error.what(), 2 * optionMessageCharacters) << '\n';
   }
   return errorStatus;
 }

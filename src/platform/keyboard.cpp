@@ -147,7 +147,10 @@ void Keyboard::queue(Event event) {
 
 void Keyboard::setPortByteOnRead(std::uint64_t readNumber, std::uint8_t byte) {
   if (readNumber <= portReads_) return;  // that read is past
-  onRead_.emplace_back(readNumber, byte);
+  // Given in read order, as a script usually has them, the queue stays
+  // sorted; otherwise it is sorted once, at the next read.
+  if (onReadNext_ < onRead_.size() && readNumber < onRead_.back().read) onReadSorted_ = false;
+  onRead_.push_back(ReadByte{readNumber, byte});
 }
 
 void Keyboard::advanceTo(Nanoseconds now) {
@@ -257,15 +260,27 @@ void Keyboard::updateStatusFlags(Key key, bool pressed) {
 
 std::uint8_t Keyboard::readPort() {
   ++portReads_;
-  for (auto it = onRead_.begin(); it != onRead_.end();) {
-    if (it->first == portReads_) {
-      port_ = it->second;
-      it = onRead_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  applyBytesOnRead();
   return port_;
+}
+
+void Keyboard::applyBytesOnRead() {
+  if (onReadNext_ == onRead_.size()) return;
+  const auto pending = onRead_.begin() + static_cast<std::ptrdiff_t>(onReadNext_);
+  if (!onReadSorted_) {
+    std::stable_sort(pending, onRead_.end(),
+                     [](const ReadByte& a, const ReadByte& b) { return a.read < b.read; });
+    onReadSorted_ = true;
+  }
+  // Entries for reads before this one cannot be left: each was set for a
+  // read still to come and every read takes its own.
+  while (onReadNext_ < onRead_.size() && onRead_[onReadNext_].read == portReads_) {
+    port_ = onRead_[onReadNext_++].byte;
+  }
+  if (onReadNext_ == onRead_.size()) {
+    onRead_.clear();
+    onReadNext_ = 0;
+  }
 }
 
 void Keyboard::flushTypeAhead() {

@@ -112,6 +112,10 @@ class Keyboard {
     Nanoseconds time;
     std::uint8_t byte;
   };
+  struct ReadByte {
+    std::uint64_t read;
+    std::uint8_t byte;
+  };
 
   void queue(Event event);
   void applyEvent(const Event& event);
@@ -122,6 +126,9 @@ class Keyboard {
   // Delivers the typematic repeats due before `before` and by `until`.
   void deliverRepeats(Nanoseconds before, Nanoseconds until);
   void deliver(std::uint8_t byte);
+  // Puts the bytes set for the current read on the port, the last one given
+  // last.
+  void applyBytesOnRead();
   void storeKey(Key key);
   void updateStatusFlags(Key key, bool pressed);
   void setBiosWord(std::uint16_t offset, std::uint16_t value);
@@ -131,7 +138,13 @@ class Keyboard {
   std::uint64_t portReads_ = 0;
   std::deque<Event> events_;
   std::deque<ByteDelivery> bytes_;
-  std::vector<std::pair<std::uint64_t, std::uint8_t>> onRead_;
+  // The bytes set for reads still to come, in the order given; from
+  // onReadNext_ on they are sorted by read number (stable, so the order given
+  // decides among equal ones) whenever onReadSorted_ holds, and the port
+  // takes them from the front: each read costs only the entries it uses.
+  std::vector<ReadByte> onRead_;
+  std::size_t onReadNext_ = 0;
+  bool onReadSorted_ = true;
   std::vector<Key> held_;
   Nanoseconds lastEventTime_ = 0;
   // Everything due by this time has been delivered.

@@ -386,6 +386,42 @@ TEST(PortByteOnRead, TheCodeAfterAPrefixStillArrives) {
   EXPECT_EQ(kb.readPort(), 72);
 }
 
+TEST(PortByteOnRead, EachReadTakesItsBytesInWhateverOrderTheyWereGiven) {
+  struct Given {
+    std::uint64_t read;
+    std::uint8_t byte;
+  };
+  // The port after reads 1 to 6 for bytes given in read order, in reverse, and
+  // mixed; for one read given twice the one given last holds.
+  const std::vector<std::vector<Given>> orders = {
+      {{2, 20}, {3, 30}, {3, 31}, {5, 50}},
+      {{5, 50}, {3, 30}, {3, 31}, {2, 20}},
+      {{3, 30}, {5, 50}, {2, 20}, {3, 31}},
+  };
+  const std::vector<int> expected = {0, 20, 31, 31, 50, 50};
+  for (const auto& order : orders) {
+    Keyboard kb;
+    for (const Given& given : order) kb.setPortByteOnRead(given.read, given.byte);
+    std::vector<int> seen;
+    for (std::size_t i = 0; i < expected.size(); ++i) seen.push_back(kb.readPort());
+    EXPECT_EQ(seen, expected) << "first given: read " << order.front().read;
+  }
+}
+
+TEST(PortByteOnRead, BytesGivenBetweenReadsJoinThoseStillToCome) {
+  Keyboard kb;
+  kb.setPortByteOnRead(4, 40);
+  kb.setPortByteOnRead(2, 20);
+  EXPECT_EQ(kb.readPort(), 0);
+  kb.setPortByteOnRead(3, 30);  // before 4, after the sorted 2
+  kb.setPortByteOnRead(1, 99);  // past
+  EXPECT_EQ(kb.readPort(), 20);
+  kb.setPortByteOnRead(6, 60);
+  kb.setPortByteOnRead(5, 50);
+  const std::vector<int> rest = {kb.readPort(), kb.readPort(), kb.readPort(), kb.readPort()};
+  EXPECT_EQ(rest, (std::vector<int>{30, 40, 50, 60}));
+}
+
 TEST(PortByteOnRead, PastReadsAreIgnored) {
   Keyboard kb;
   kb.readPort();

@@ -67,6 +67,31 @@ TEST(HeadlessRun, StopsBetweenStepsOnceTheStopTimeIsReached) {
   }
 }
 
+TEST(HeadlessRun, ARunLongerThan48VirtualHoursIsRefusedSayingWhy) {
+  const struct {
+    const char* text;
+    const char* problem;  // nothing when the run may be made
+  } cases[] = {
+      {"stop 172800000", nullptr},
+      {"at 172740000 press a", nullptr},  // stops at 48 hours exactly
+      {"stop 100\nat 999999999 press a", nullptr},
+      {"stop 172800000.000001",
+       "the stop time 172800000.000001 ms is beyond 172800000 ms (48 virtual hours), the longest "
+       "run there is"},
+      {"at 172740000.5 press a",
+       "the run would stop at 172800000.5 ms, 60 s after the last key event, beyond 172800000 ms "
+       "(48 virtual hours), the longest run there is; give it an earlier stop"},
+  };
+  for (const auto& c : cases) {
+    const auto problem = overlongRun(script(c.text));
+    if (c.problem) {
+      EXPECT_EQ(problem, std::optional<std::string>(c.problem)) << c.text;
+    } else {
+      EXPECT_EQ(problem, std::nullopt) << c.text;
+    }
+  }
+}
+
 TEST(HeadlessRun, PortByteOnReadCountsReadsFromOne) {
   // Esc forced onto the port at the 50th read: the settings pass that reads it
   // ends the program, so no further read happens.

@@ -7,29 +7,55 @@ namespace {
 
 struct MillisecondsCase {
   const char* text;
-  std::optional<platform::Nanoseconds> nanoseconds;
+  platform::Nanoseconds max;
+  platform::Nanoseconds nanoseconds;
+  std::optional<NumberFault> fault;
 };
 
-TEST(Milliseconds, ParsesWholeAndDecimalTimesAndRefusesTheRest) {
+constexpr platform::Nanoseconds anyTime = latestTime;
+
+TEST(Milliseconds, ReadsWholeAndDecimalTimesAndTellsWhyTheRestAreRefused) {
   const MillisecondsCase cases[] = {
-      {"0", 0},
-      {"1500", 1'500'000'000},
-      {"12.5", 12'500'000},
-      {"0.000001", 1},
-      {"007.25", 7'250'000},
-      {"999999999999.999999", 999'999'999'999'999'999},
-      {"1000000000000", std::nullopt},  // 10^12 ms and beyond
-      {"0.0000001", std::nullopt},      // finer than a nanosecond
-      {"-5", std::nullopt},
-      {"+5", std::nullopt},
-      {"5.", std::nullopt},
-      {".5", std::nullopt},
-      {"1e3", std::nullopt},
-      {"1.2.3", std::nullopt},
-      {"", std::nullopt},
+      {"0", anyTime, 0, std::nullopt},
+      {"1500", anyTime, 1'500'000'000, std::nullopt},
+      {"12.5", anyTime, 12'500'000, std::nullopt},
+      {"0.000001", anyTime, 1, std::nullopt},
+      {"007.25", anyTime, 7'250'000, std::nullopt},
+      {"999999999999.999999", anyTime, 999'999'999'999'999'999, std::nullopt},
+      {"1000", 1'000'000'000, 1'000'000'000, std::nullopt},  // the bound itself
+      {"1000.000001", 1'000'000'000, 0, NumberFault::TooLarge},
+      {"1001", 1'000'000'000, 0, NumberFault::TooLarge},
+      {"1000000000000", anyTime, 0, NumberFault::TooLarge},  // 10^12 ms and beyond
+      {"99999999999999999999999", anyTime, 0, NumberFault::TooLarge},
+      {"0.0000001", anyTime, 0, NumberFault::TooManyDecimals},  // finer than a nanosecond
+      {"-5", anyTime, 0, NumberFault::NotDecimal},
+      {"+5", anyTime, 0, NumberFault::NotDecimal},
+      {"5.", anyTime, 0, NumberFault::NotDecimal},
+      {".5", anyTime, 0, NumberFault::NotDecimal},
+      {"1e3", anyTime, 0, NumberFault::NotDecimal},
+      {"0x10", anyTime, 0, NumberFault::NotDecimal},
+      {"1.2.3", anyTime, 0, NumberFault::NotDecimal},
+      {"1.5x", anyTime, 0, NumberFault::NotDecimal},
+      {"", anyTime, 0, NumberFault::NotDecimal},
   };
   for (const MillisecondsCase& c : cases) {
-    EXPECT_EQ(parseMilliseconds(c.text), c.nanoseconds) << c.text;
+    const auto read = readMilliseconds(c.text, c.max);
+    EXPECT_EQ(read.fault, c.fault) << c.text;
+    if (!c.fault) {
+      EXPECT_EQ(read.value, c.nanoseconds) << c.text;
+    }
+  }
+}
+
+TEST(Milliseconds, GivesTheTrueReasonForARefusedTime) {
+  const std::pair<NumberFault, const char*> cases[] = {
+      {NumberFault::TooLarge, "too large: at most 1000 ms"},
+      {NumberFault::TooManyDecimals, "more than 6 decimals (the finest is 0.000001 ms)"},
+      {NumberFault::NotDecimal,
+       "milliseconds in decimal digits, not negative, at most 6 decimals (e.g. 1500 or 12.5)"},
+  };
+  for (const auto& [fault, reason] : cases) {
+    EXPECT_EQ(millisecondsFaultReason(fault, 1'000'000'000), reason);
   }
 }
 
@@ -43,7 +69,7 @@ TEST(Milliseconds, FormatsExactlyWithoutTrailingZeros) {
   };
   for (const auto& [nanoseconds, text] : cases) {
     EXPECT_EQ(formatMilliseconds(nanoseconds), text);
-    EXPECT_EQ(parseMilliseconds(text), nanoseconds) << text;
+    EXPECT_EQ(readMilliseconds(text).value, nanoseconds) << text;
   }
 }
 

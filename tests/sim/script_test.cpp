@@ -94,25 +94,30 @@ TEST(ScriptParse, RefusesMalformedLinesNamingFileAndLine) {
       {"Seed 1", 1, "unknown statement 'Seed'"},
       {"# fine\nseed", 2, "expected 'seed N'"},
       {"seed 1 2", 1, "expected 'seed N'"},
-      {"seed 16777216", 1, "bad seed '16777216'"},
-      {"seed -1", 1, "bad seed '-1'"},
-      {"seed 0x10", 1, "bad seed '0x10'"},
+      {"seed 16777216", 1, "bad seed '16777216': too large: at most 16777215"},
+      {"seed 99999999999999999999999", 1, "too large: at most 16777215"},
+      {"seed -1", 1, "bad seed '-1': not a whole number"},
+      {"seed 0x10", 1, "bad seed '0x10': not a whole number"},
+      {"seed 1e3", 1, "bad seed '1e3': not a whole number"},
       {"seed 1\n\nseed 2", 3, "seed given twice (first on line 1)"},
       {"clock noon", 1, "bad time of day 'noon'"},
       {"clock 12:00:00.00\nclock 13:00:00.00", 2, "clock given twice (first on line 1)"},
       {"at -5 press esc", 1, "bad time '-5'"},
-      {"at 1.2345678 press esc", 1, "bad time '1.2345678'"},
+      {"at 1.2345678 press esc", 1, "bad time '1.2345678': more than 6 decimals"},
+      {"at 1000000000000 press esc", 1, "bad time '1000000000000': too large"},
       {"at 5 hold esc", 1, "expected press or release, not 'hold'"},
       {"at 5 press", 1, "expected 'at MS press KEY'"},
       {"at 5 press foo", 1, "unknown key 'foo'"},
       {"at 5 press Esc", 1, "unknown key 'Esc'"},
       {"at 5 press esc now", 1, "unknown key 'esc now'"},
-      {"at 5 press code 128", 1, "bad key code '128'"},
-      {"at 5 press ext 0", 1, "bad key code '0'"},
+      {"at 5 press code 128", 1, "bad key code '128': too large: at most 127"},
+      {"at 5 press ext 0", 1, "bad key code '0': 1 or more"},
+      {"at 5 press ext 1e3", 1, "bad key code '1e3': not a whole number"},
       {"at 5 press code", 1, "unknown key 'code'"},
       {"at 10 press a\nat 9.999999 release a", 2, "an event at 9.999999 ms follows one at 10 ms"},
-      {"on-read 0 byte 1", 1, "bad read number '0'"},
-      {"on-read 3 byte 256", 1, "bad byte '256'"},
+      {"on-read 0 byte 1", 1, "bad read number '0': 1 or more"},
+      {"on-read 3 byte 256", 1, "bad byte '256': too large: at most 255"},
+      {"on-read 18446744073709551616 byte 1", 1, "too large: at most 18446744073709551615"},
       {"on-read 3 bite 1", 1, "expected 'on-read N byte B'"},
       {"stop soon", 1, "bad time 'soon'"},
       {"stop 5\nstop 6", 2, "stop given twice (first on line 1)"},
@@ -126,6 +131,26 @@ TEST(ScriptParse, RefusesMalformedLinesNamingFileAndLine) {
       EXPECT_EQ(error.line(), c.line) << c.text;
       EXPECT_EQ(std::string(error.what()).rfind(where, 0), 0u) << error.what();
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(ScriptParse, QuotesAnOffendingWordShortAndEscaped) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"seed " + std::string(10'000'000, '7'),
+       "bad.txt:1: bad seed '" + std::string(40, '7') + "...' (10000000 bytes): too large"},
+      {"seed \x1b[2J\0x"s, "bad.txt:1: bad seed '\\x1b[2J\\x00x': not a whole number"},
+      {"\x9b"
+       "31m 1",
+       "bad.txt:1: unknown statement '\\x9b31m'"},
+  };
+  for (const auto& [text, start] : cases) {
+    try {
+      parseScript(text, "bad.txt");
+      ADD_FAILURE() << "accepted: " << start;
+    } catch (const ScriptError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(start, 0), 0u) << error.what();
     }
   }
 }

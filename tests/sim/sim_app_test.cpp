@@ -123,4 +123,48 @@ TEST_F(SimAppTest, ErrorsGiveStatusTwoAMessageAndNoOutput) {
   }
 }
 
+TEST_F(SimAppTest, SeedOptionReadsDecimalAsTheScriptDoes) {
+  const std::string game = "at 100 press enter\nat 150 release enter\nstop 400\n";
+  write("game.txt", game);
+  write("ten.txt", "seed 010\n" + game);
+  write("eight.txt", "seed 8\n" + game);
+  for (const char* run : {"game.txt --seed 010 --trace option.jsonl",
+                          "ten.txt --trace script.jsonl", "eight.txt --trace eight.jsonl"}) {
+    const Outcome outcome = sim(run);
+    ASSERT_EQ(outcome.status, 0) << run << ": " << outcome.err;
+  }
+  EXPECT_EQ(contents(file("option.jsonl")), contents(file("script.jsonl")));
+  EXPECT_NE(contents(file("option.jsonl")), contents(file("eight.jsonl")));
+}
+
+TEST_F(SimAppTest, RefusalsQuoteTheInputShortAndSafeAndGiveTheTrueReason) {
+  write("good.txt", "at 100 press esc\n");
+  write("late.txt", "stop 1000000000\n");
+  write("event.txt", "at 172790000 press a\n");
+  write("long.txt", "seed " + std::string(100'000, '9') + "\n");
+  const FailureCase cases[] = {
+      {"good.txt --seed 0x0a", "--seed: bad number '0x0a': not a whole number"},
+      {"good.txt --seed 1e3", "--seed: bad number '1e3': not a whole number"},
+      {"good.txt --seed 16777216", "--seed: bad number '16777216': too large: at most 16777215"},
+      {"good.txt --seed \"$(printf '\\033[2J\\\\')\"",
+       "--seed: bad number '\\x1b[2J\\\\': not a whole number"},
+      {"good.txt --stop 1e3", "--stop: bad time '1e3': milliseconds in decimal digits"},
+      {"good.txt --stop 172800001",
+       "--stop: bad time '172800001': too large: at most 172800000 ms (48 virtual hours)"},
+      {"good.txt --clock \"$(printf '\\a')\"", "--clock: bad time of day '\\x07'"},
+      {"late.txt", "late.txt: the stop time 1000000000 ms is beyond 172800000 ms"},
+      {"event.txt", "event.txt: the run would stop at 172850000 ms"},
+      {"long.txt",
+       "long.txt:1: bad seed '9999999999999999999999999999999999999999...' "
+       "(100000 bytes): too large"},
+  };
+  for (const FailureCase& c : cases) {
+    const Outcome outcome = sim(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << ": " << outcome.err;
+    EXPECT_LT(outcome.err.size(), 400u) << c.arguments;
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << c.arguments;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "host/desktop/stop_signals.h"
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
+#include "host/headless/quoted_text.h"
 #include "host/headless/script.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
@@ -35,15 +36,16 @@ class FileError : public std::runtime_error {
 };
 
 headless::Script readReplay(const std::string& path) {
+  const std::string shown = headless::escapedText(path, headless::shownNameCharacters);
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    throw FileError("cannot read the replay " + path + ": it is a directory");
+    throw FileError("cannot read the replay " + shown + ": it is a directory");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("cannot read the replay " + path + ": " + std::strerror(errno));
+  if (!in) throw FileError("cannot read the replay " + shown + ": " + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw FileError("cannot read the replay " + path + ": read failed");
+  if (in.bad()) throw FileError("cannot read the replay " + shown + ": read failed");
   try {
     return headless::parseScript(text.str(), path);
   } catch (const headless::ScriptError& scriptError) {

@@ -18,6 +18,16 @@ platform::Nanoseconds stopTime(const Script& script) {
   return last + defaultRunOn;
 }
 
+std::optional<std::string> overlongRun(const Script& script) {
+  const std::string bound =
+      formatMilliseconds(longestRun) + " ms (48 virtual hours), the longest run there is";
+  const platform::Nanoseconds stop = stopTime(script);
+  if (stop <= longestRun) return std::nullopt;
+  if (script.stop) return "the stop time " + formatMilliseconds(stop) + " ms is beyond " + bound;
+  return "the run would stop at " + formatMilliseconds(stop) +
+         " ms, 60 s after the last key event, beyond " + bound + "; give it an earlier stop";
+}
+
 std::string summaryLine(const RunResult& result) {
   std::string line = result.outcome == Outcome::ProgramEnded
                          ? "program ended, exit status " + std::to_string(result.exitStatus) + ", "

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ inline constexpr platform::Nanoseconds defaultRunOn = 60'000 * platform::nanosec
 
 // The virtual time at which a run of the script stops.
 platform::Nanoseconds stopTime(const Script& script);
+
+// The longest run the simulator makes: 48 virtual hours, some minutes of
+// real time. The time of day has gone round twice by then; a longer run
+// shows nothing a shorter one cannot and would only keep the machine busy.
+inline constexpr platform::Nanoseconds longestRun =
+    48LL * 60 * 60 * 1000 * platform::nanosecondsPerMillisecond;
+
+// Why a run of the script would go on for longer than longestRun, or
+// nothing when it would not.
+std::optional<std::string> overlongRun(const Script& script);
 
 enum class Outcome { ProgramEnded, StopReached };
 
@@ -71,6 +82,8 @@ class HeadlessRun {
   void stepOnce();
   // How the run stands now.
   RunResult result() const;
+  // The virtual time at which the run stops.
+  platform::Nanoseconds stop() const { return stop_; }
 
   const game::Record& record() const;
   const platform::Machine& machine() const;

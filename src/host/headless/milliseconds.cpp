@@ -4,39 +4,58 @@ namespace host::headless {
 
 namespace {
 
-constexpr int maxWholeDigits = 12;
-constexpr int decimals = 6;
+constexpr std::size_t decimals = 6;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of a run of decimal digits (at most 18 of them).
-platform::Nanoseconds digitsValue(std::string_view digits) {
-  platform::Nanoseconds value = 0;
-  for (char c : digits) value = value * 10 + (c - '0');
-  return value;
-}
-
-bool allDigits(std::string_view text) {
-  for (char c : text) {
-    if (!isDigit(c)) return false;
+// The nanoseconds of up to six decimals of a millisecond.
+NumberRead<platform::Nanoseconds> fractionValue(std::string_view fraction) {
+  NumberRead<platform::Nanoseconds> read;
+  const auto digits = readWhole(fraction, 0, ~std::uint64_t{0});
+  if (digits.fault == NumberFault::NotDecimal) {
+    read.fault = NumberFault::NotDecimal;
+  } else if (fraction.size() > decimals) {
+    read.fault = NumberFault::TooManyDecimals;
+  } else {
+    read.value = static_cast<platform::Nanoseconds>(digits.value);
+    for (std::size_t i = fraction.size(); i < decimals; ++i) read.value *= 10;
   }
-  return true;
+  return read;
 }
 
 }  // namespace
 
-std::optional<platform::Nanoseconds> parseMilliseconds(std::string_view text) {
+NumberRead<platform::Nanoseconds> readMilliseconds(std::string_view text,
+                                                   platform::Nanoseconds max) {
+  constexpr platform::Nanoseconds perMs = platform::nanosecondsPerMillisecond;
   const auto point = text.find('.');
-  std::string_view whole = text.substr(0, point);
-  std::string_view fraction =
-      point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
-  if (whole.empty() || !allDigits(whole) || !allDigits(fraction)) return std::nullopt;
-  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
-  if (whole.size() > maxWholeDigits || fraction.size() > decimals) return std::nullopt;
-  platform::Nanoseconds nanoseconds = digitsValue(whole) * platform::nanosecondsPerMillisecond;
-  platform::Nanoseconds part = digitsValue(fraction);
-  for (std::size_t i = fraction.size(); i < decimals; ++i) part *= 10;
-  return nanoseconds + part;
+  const std::string_view whole = text.substr(0, point);
+  NumberRead<platform::Nanoseconds> read;
+  NumberRead<platform::Nanoseconds> fraction;
+  if (point != std::string_view::npos) fraction = fractionValue(text.substr(point + 1));
+  const auto wholeRead = readWhole(whole, 0, static_cast<std::uint64_t>(max / perMs));
+  if (wholeRead.fault == NumberFault::NotDecimal || fraction.fault == NumberFault::NotDecimal) {
+    read.fault = NumberFault::NotDecimal;
+  } else if (wholeRead.fault) {
+    read.fault = wholeRead.fault;
+  } else if (fraction.fault) {
+    read.fault = fraction.fault;
+  } else {
+    read.value = static_cast<platform::Nanoseconds>(wholeRead.value) * perMs + fraction.value;
+    if (read.value > max) read.fault = NumberFault::TooLarge;
+  }
+  return read;
+}
+
+std::string millisecondsFaultReason(NumberFault fault, platform::Nanoseconds max) {
+  switch (fault) {
+    case NumberFault::TooLarge:
+      return "too large: at most " + formatMilliseconds(max) + " ms";
+    case NumberFault::TooManyDecimals:
+      return "more than 6 decimals (the finest is 0.000001 ms)";
+    case NumberFault::TooSmall:
+    case NumberFault::NotDecimal:
+      break;
+  }
+  return "milliseconds in decimal digits, not negative, at most 6 decimals (e.g. 1500 or 12.5)";
 }
 
 std::string formatMilliseconds(platform::Nanoseconds time) {

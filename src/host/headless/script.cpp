@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
 #include <span>
 #include <string>
 
+#include "host/headless/decimal.h"
 #include "host/headless/milliseconds.h"
+#include "host/headless/quoted_text.h"
 #include "platform/time_of_day.h"
 
 namespace host::headless {
@@ -49,33 +50,13 @@ std::vector<std::string_view> wordsOf(std::string_view line) {
   return words;
 }
 
-// A whole number written in decimal digits only, at most `max`.
-std::optional<std::uint64_t> parseWhole(std::string_view text, std::uint64_t max) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value > max) return std::nullopt;
-  return value;
-}
-
-std::string quoted(std::string_view word) {
-  std::string text;
-  text.reserve(word.size() + 2);
-  text += '\'';
-  text += word;
-  text += '\'';
-  return text;
-}
-
 // Reads a script statement by statement, remembering where each once-only
 // statement was given and the time of the latest key event.
 class Parser {
  public:
   explicit Parser(std::string_view fileName) : fileName_(fileName) {}
 
-  void parseLine(std::string_view line, int number) {
+  void parseLine(std::string_view line, std::int64_t number) {
     line_ = number;
     const std::vector<std::string_view> words = wordsOf(line);
     if (words.empty()) return;
@@ -91,7 +72,7 @@ class Parser {
     } else if (statement == "stop") {
       parseStop(words);
     } else {
-      fail("unknown statement " + quoted(statement) + " (seed, clock, at, on-read, stop)");
+      fail("unknown statement " + quotedText(statement) + " (seed, clock, at, on-read, stop)");
     }
   }
 
@@ -99,7 +80,9 @@ class Parser {
 
  private:
   [[noreturn]] void fail(const std::string& message) const {
-    throw ScriptError(std::string(fileName_) + ":" + std::to_string(line_) + ": " + message, line_);
+    throw ScriptError(
+        escapedText(fileName_, shownNameCharacters) + ":" + std::to_string(line_) + ": " + message,
+        line_);
   }
 
   void expectWords(const std::vector<std::string_view>& words, std::size_t count,
@@ -108,7 +91,7 @@ class Parser {
   }
 
   // Once-only statements: the line of the first one is kept for the message.
-  void once(int& seenOn, std::string_view statement) {
+  void once(std::int64_t& seenOn, std::string_view statement) {
     if (seenOn != 0) {
       fail(std::string(statement) + " given twice (first on line " + std::to_string(seenOn) + ")");
     }
@@ -116,26 +99,34 @@ class Parser {
   }
 
   platform::Nanoseconds time(std::string_view word) const {
-    const auto time = parseMilliseconds(word);
-    if (!time) {
-      fail("bad time " + quoted(word) +
-           ": milliseconds, not negative, at most 6 decimals (e.g. 1500 or 12.5)");
+    const auto time = readMilliseconds(word);
+    if (!time) fail("bad time " + quotedText(word) + ": " + millisecondsFaultReason(*time.fault));
+    return time.value;
+  }
+
+  // A whole number from `min` to `max`, or the failure "bad WHAT 'text':
+  // why".
+  std::uint64_t whole(std::string_view word, std::uint64_t min, std::uint64_t max,
+                      std::string_view what) const {
+    const auto number = readWhole(word, min, max);
+    if (!number) {
+      fail("bad " + std::string(what) + " " + quotedText(word) + ": " +
+           wholeFaultReason(*number.fault, min, max));
     }
-    return *time;
+    return number.value;
   }
 
   void parseSeed(const std::vector<std::string_view>& words) {
     expectWords(words, 2, "seed N");
-    const auto seed = parseWhole(words[1], maxSeed);
-    if (!seed) fail("bad seed " + quoted(words[1]) + ": a whole number 0 to 16777215");
+    const auto seed = whole(words[1], 0, maxSeed, "seed");
     once(seedLine_, "seed");
-    script_.seed = static_cast<std::uint32_t>(*seed);
+    script_.seed = static_cast<std::uint32_t>(seed);
   }
 
   void parseClock(const std::vector<std::string_view>& words) {
     expectWords(words, 2, "clock HH:MM:SS.CC");
     const auto clock = platform::parseTimeOfDay(words[1]);
-    if (!clock) fail("bad time of day " + quoted(words[1]) + ": HH:MM:SS or HH:MM:SS.CC");
+    if (!clock) fail("bad time of day " + quotedText(words[1]) + ": HH:MM:SS or HH:MM:SS.CC");
     once(clockLine_, "clock");
     script_.clock = *clock;
   }
@@ -150,11 +141,9 @@ class Parser {
   void parsePortByte(const std::vector<std::string_view>& words) {
     expectWords(words, 4, "on-read N byte B");
     if (words[2] != "byte") fail("expected 'on-read N byte B'");
-    const auto read = parseWhole(words[1], std::numeric_limits<std::uint64_t>::max());
-    if (!read || *read == 0) fail("bad read number " + quoted(words[1]) + ": 1 or more");
-    const auto byte = parseWhole(words[3], 255);
-    if (!byte) fail("bad byte " + quoted(words[3]) + ": 0 to 255");
-    script_.portBytes.push_back({*read, static_cast<std::uint8_t>(*byte)});
+    const auto read = whole(words[1], 1, std::numeric_limits<std::uint64_t>::max(), "read number");
+    const auto byte = whole(words[3], 0, 255, "byte");
+    script_.portBytes.push_back({read, static_cast<std::uint8_t>(byte)});
   }
 
   void parseTimed(const std::vector<std::string_view>& words) {
@@ -189,7 +178,7 @@ class Parser {
     } else if (words[2] == "release") {
       event.action = KeyAction::Release;
     } else {
-      fail("expected press or release, not " + quoted(words[2]) + " (or 'at MS skip-to MS')");
+      fail("expected press or release, not " + quotedText(words[2]) + " (or 'at MS skip-to MS')");
     }
     event.key = key(std::span(words).subspan(3));
     if (!script_.keyEvents.empty() && event.at < script_.keyEvents.back().at) {
@@ -201,9 +190,8 @@ class Parser {
 
   Key key(std::span<const std::string_view> words) const {
     if (words.size() == 2 && (words[0] == "code" || words[0] == "ext")) {
-      const auto code = parseWhole(words[1], maxKeyCode);
-      if (!code || *code == 0) fail("bad key code " + quoted(words[1]) + ": 1 to 127");
-      return Key{static_cast<std::uint8_t>(*code), words[0] == "ext"};
+      const auto code = whole(words[1], 1, maxKeyCode, "key code");
+      return Key{static_cast<std::uint8_t>(code), words[0] == "ext"};
     }
     if (words.size() == 1) {
       for (const NamedKey& named : namedKeys) {
@@ -215,22 +203,22 @@ class Parser {
       name += ' ';
       name += words[1];
     }
-    fail("unknown key " + quoted(name) + " (" + std::string(keyNamesHelp) + ")");
+    fail("unknown key " + quotedText(name) + " (" + std::string(keyNamesHelp) + ")");
   }
 
   std::string_view fileName_;
-  int line_ = 0;
+  std::int64_t line_ = 0;
   Script script_;
-  int seedLine_ = 0;
-  int clockLine_ = 0;
-  int stopLine_ = 0;
+  std::int64_t seedLine_ = 0;
+  std::int64_t clockLine_ = 0;
+  std::int64_t stopLine_ = 0;
 };
 
 }  // namespace
 
 Script parseScript(std::string_view text, std::string_view fileName) {
   Parser parser(fileName);
-  int number = 0;
+  std::int64_t number = 0;
   // A script saved by an editor that marks UTF-8 files starts with a BOM.
   constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
   std::size_t at = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;

@@ -66,15 +66,17 @@ struct Script {
   bool operator==(const Script&) const = default;
 };
 
-// A script that cannot be read; what() is "FILE:LINE: what is wrong".
+// A script that cannot be read; what() is "FILE:LINE: what is wrong", the
+// file's name and the offending word escaped and cut short (quoted_text.h).
 class ScriptError : public std::runtime_error {
  public:
-  ScriptError(const std::string& message, int line) : std::runtime_error(message), line_(line) {}
+  ScriptError(const std::string& message, std::int64_t line)
+      : std::runtime_error(message), line_(line) {}
   // The line the error is on, from 1.
-  int line() const { return line_; }
+  std::int64_t line() const { return line_; }
 
  private:
-  int line_;
+  std::int64_t line_;
 };
 
 // Reads a script; `fileName` names it in error messages. Throws ScriptError
