@@ -40,6 +40,13 @@ struct PlayReport {
 // that moment as its replay's stop, so the replay plays the same steps.
 PlayReport play(CommandSource& commands, const PlayStart& start);
 
+// How far the play fuzzer plays one input: as long as its longest seed input
+// needs (a worm grown to the longest length, 6,149 ticks; every setting to
+// its bound, 65 s), so that bounded runs reach all the seeds reach.
+inline constexpr std::uint64_t fuzzInputTicks = 6'500;
+inline constexpr platform::Nanoseconds fuzzInputStop =
+    100'000 * platform::nanosecondsPerMillisecond;
+
 // A run from arbitrary bytes: the first three seed the generator, the fourth
 // picks the clock at start (noon, or a moment around midnight), the rest are
 // commands (ByteCommands). It stops as `play` does.
