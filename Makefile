@@ -38,6 +38,14 @@ bench: deps
 	$(BENCH_BUILD)/bench/kiemura-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bench/sim_speed.sh $(BENCH_BUILD)
 
+# The soak at length: SOAK_TICKS ticks of random play, every invariant checked
+# at every step, in SOAK_SHARDS threads of the test build.
+SOAK_TICKS ?= 10000000
+SOAK_SHARDS ?= 6
+.PHONY: soak
+soak: build
+	KIEMURA_SOAK_TICKS=$(SOAK_TICKS) KIEMURA_SOAK_SHARDS=$(SOAK_SHARDS) $(BUILD)/tests/robustness/soak_test
+
 # The fuzz targets, built with clang's libFuzzer and the sanitizers, each run
 # for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a longer run by hand).
 FUZZ_BUILD ?= build-fuzz

@@ -2,7 +2,8 @@
 // settings edits to every bound, games of one and two players, steering by
 // sight, keys held and tapped. Every invariant is checked at every step; a
 // broken one stops the fuzzer, with the broken invariant and the run's
-// replay, a script for kiemura-sim.
+// replay, a script for kiemura-sim. Each input plays for a bounded number of
+// ticks and of virtual seconds (support/run.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +14,12 @@
 #include "host/headless/script.h"
 #include "support/run.h"
 
-namespace {
-
-// Ten minutes of virtual time at most: a few games.
-constexpr platform::Nanoseconds longestRun = 10 * 60'000 * platform::nanosecondsPerMillisecond;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const robustness::PlayReport report = robustness::playBytes({data, size}, longestRun);
+  const robustness::PlayReport report =
+      robustness::playBytes({data, size}, robustness::fuzzInputStop, robustness::fuzzInputTicks);
   if (report.violation) {
     std::fprintf(stderr, "invariant broken: %s\nthe run again, a script for kiemura-sim:\n%s",
-                 report.violation->c_str(),
-                 host::headless::formatScript(report.replay).c_str());
+                 report.violation->c_str(), host::headless::formatScript(report.replay).c_str());
     __builtin_trap();
   }
   return 0;

@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr platform::Nanoseconds stop = 30 * 60'000 * platform::nanosecondsPerMillisecond;
-
 std::vector<std::uint8_t> readBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -52,7 +50,8 @@ TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
   ASSERT_FALSE(files.empty());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const PlayReport report = playBytes(readBytes(file), stop);
+    // As far as the fuzzer plays it.
+    const PlayReport report = playBytes(readBytes(file), fuzzInputStop, fuzzInputTicks);
     EXPECT_FALSE(report.violation) << *report.violation;
     EXPECT_GT(report.ticks, 0u);
     if (file.filename() == "extremes") {

@@ -45,6 +45,8 @@ TEST(Player, WhatItPlayedReplaysTheSameFromItsScript) {
   } cases[] = {
       {"whole games", playGames(2, 7)},
       {"settings and games from bytes", playBytes(settingsAndGames, 30 * minute)},
+      // Cut short in a game: the replay stops where the run did.
+      {"bounded by its ticks", playBytes(settingsAndGames, 30 * minute, 250)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,6 +64,15 @@ TEST(Player, WhatItPlayedReplaysTheSameFromItsScript) {
     EXPECT_TRUE(again.record() == c.report.record);
     EXPECT_TRUE(again.machine().screen().pixels() == c.report.screen.pixels());
   }
+}
+
+TEST(Player, ARunBoundedByItsTicksStopsAtTheBound) {
+  const std::vector<std::uint8_t> longGame{1, 2, 3, 0, 16, 0, 255};  // a game, 2,048 ticks steered
+  const PlayReport report = playBytes(longGame, 30 * minute, 250);
+  ASSERT_FALSE(report.violation) << *report.violation;
+  EXPECT_EQ(report.ticks, 250u);
+  EXPECT_EQ(report.result.outcome, host::headless::Outcome::StopReached);
+  EXPECT_EQ(report.replay.stop, report.result.virtualTime);
 }
 
 }  // namespace

@@ -116,6 +116,18 @@ std::optional<std::string> headingProblem(const char* name, double heading, doub
 
 }  // namespace
 
+Reached& Reached::operator|=(const Reached& other) {
+  delayZero |= other.delayZero;
+  sharpestTurn |= other.sharpestTurn;
+  largestGrowth |= other.largestGrowth;
+  fineSystem |= other.fineSystem;
+  twoPlayers |= other.twoPlayers;
+  lengthLimit |= other.lengthLimit;
+  ateAtLimit |= other.ateAtLimit;
+  longest = std::max(longest, other.longest);
+  return *this;
+}
+
 bool pixelsArePaletteColours(const platform::Screen& screen) {
   // Any bit above the low four of a pixel is wrong.
   const auto& pixels = screen.pixels();

@@ -31,6 +31,9 @@ struct Reached {
   bool lengthLimit = false;  // a worm at 3499
   bool ateAtLimit = false;   // a worm at 3499 that ate again
   float longest = 0;         // the longest worm seen
+
+  // What either reached.
+  Reached& operator|=(const Reached& other);
 };
 
 class InvariantCheck : public host::headless::StepObserver {

@@ -36,7 +36,9 @@ PlayReport play(CommandSource& commands, const PlayStart& start) {
   run.addObserver(player);
 
   PlayReport report;
-  report.result = run.run();
+  const auto ticksLeft = [&] { return start.maxTicks == 0 || check.ticks() < start.maxTicks; };
+  while (!run.finished() && ticksLeft()) run.stepOnce();
+  report.result = run.result();
   report.violation = check.violation();
   report.ticks = check.ticks();
   report.games = check.games();
@@ -45,16 +47,19 @@ PlayReport play(CommandSource& commands, const PlayStart& start) {
   report.screen = run.machine().screen();
   report.replay = script;
   report.replay.keyEvents = player.keyEvents();
+  if (!ticksLeft()) report.replay.stop = report.result.virtualTime;
   return report;
 }
 
-PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop) {
+PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop,
+                     std::uint64_t maxTicks) {
   std::array<std::uint8_t, headerBytes> header{};
   for (std::size_t k = 0; k < header.size() && k < bytes.size(); ++k) header[k] = bytes[k];
   PlayStart start;
   start.seed = header[0] | header[1] << 8 | header[2] << 16;
   start.clock = startClocks[header[3] % startClocks.size()];
   start.stop = stop;
+  start.maxTicks = maxTicks;
   ByteCommands commands(bytes.size() > headerBytes ? bytes.subspan(headerBytes)
                                                    : std::span<const std::uint8_t>{});
   return play(commands, start);

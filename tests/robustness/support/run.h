@@ -20,6 +20,7 @@ struct PlayStart {
   std::uint32_t seed = 0;                         // the generator after start-up
   std::int64_t clock = platform::noonHundredths;  // time of day at program start
   platform::Nanoseconds stop = 0;                 // end of the run at the latest
+  std::uint64_t maxTicks = 0;                     // ticks at most; 0: as many as fit
 };
 
 struct PlayReport {
@@ -34,12 +35,22 @@ struct PlayReport {
   host::headless::Script replay;
 };
 
-// Plays `commands` from start-up until the program ends or `start.stop`.
+// Plays `commands` from start-up until the program ends, `start.stop` or the
+// step that plays tick `start.maxTicks`. A run cut short by its ticks keeps
+// that moment as its replay's stop, so the replay plays the same steps.
 PlayReport play(CommandSource& commands, const PlayStart& start);
+
+// How far the play fuzzer plays one input: as long as its longest seed input
+// needs (a worm grown to the longest length, 6,149 ticks; every setting to
+// its bound, 65 s), so that bounded runs reach all the seeds reach.
+inline constexpr std::uint64_t fuzzInputTicks = 6'500;
+inline constexpr platform::Nanoseconds fuzzInputStop =
+    100'000 * platform::nanosecondsPerMillisecond;
 
 // A run from arbitrary bytes: the first three seed the generator, the fourth
 // picks the clock at start (noon, or a moment around midnight), the rest are
-// commands (ByteCommands).
-PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop);
+// commands (ByteCommands). It stops as `play` does.
+PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop,
+                     std::uint64_t maxTicks = 0);
 
 }  // namespace robustness
