@@ -136,6 +136,16 @@ std::string specialText(float value) {
   return {};
 }
 
+// Whether the number strtod read (`number`, the text it used, gave `parsed`)
+// lies beyond a double: a finite text read as an infinity, or a text with
+// digits other than zeros read as zero.
+bool outOfRange(std::string_view number, double parsed) {
+  if (std::isinf(parsed)) return number.find_first_of("iI") == std::string_view::npos;
+  if (parsed != 0) return false;
+  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+  return mantissa.find_first_of("123456789") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::to_chars_result writeShortest(char* first, char* last, float value) {
@@ -175,7 +185,7 @@ std::from_chars_result readDouble(const char* first, const char* last, double& v
   const double parsed = std::strtod(text.c_str(), &end);
   const auto used = end - text.c_str();
   if (used == 0) return {first, std::errc::invalid_argument};
-  if (std::isinf(parsed) && text.find_first_of("iI") == std::string::npos) {
+  if (outOfRange(std::string_view(text).substr(0, static_cast<std::size_t>(used)), parsed)) {
     return {first + used, std::errc::result_out_of_range};
   }
   value = parsed;

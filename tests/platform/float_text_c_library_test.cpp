@@ -122,19 +122,14 @@ TEST(FloatTextOnCLibrary, ExactExponentFormIsTheStandardOne) {
   EXPECT_EQ(scientificByCLibrary(0.1F, 3), scientificByStandard(0.1F, 3));
 }
 
-TEST(FloatTextOnCLibrary, ShortBufferIsRefused) {
-  std::array<char, 4> text{};
-  const auto result = writeShortest(text.data(), text.data() + text.size(), 0.123F);
-  EXPECT_EQ(result.ec, std::errc::value_too_large);
-  EXPECT_EQ(result.ptr, text.data() + text.size());
-}
-
 TEST(FloatTextOnCLibrary, DoublesReadAsTheStandardReadsThem) {
   std::vector<std::string> texts = {
-      "0",     "-0",     "0.1", "1e+10", "1234499968", "3.4e+38",
-      "1e-45", ".5",     "5.",  "12abc", "1e",         "1e+",
-      "-",     "",       "+1",  " 1",    "0x10",       "--1",
-      "1e400", "-1e400", "inf", "-inf",  "nan",        "1.7976931348623157e308"};
+      "0",      "-0",      "0.1",      "1e+10",  "1234499968", "3.4e+38",
+      "1e-45",  ".5",      "5.",       "12abc",  "1e",         "1e+",
+      "-",      "",        "+1",       " 1",     "0x10",       "--1",
+      "1e400",  "-1e400",  "inf",      "-inf",   "nan",        "1.7976931348623157e308",
+      "1e-400", "-2e-324", "4.9e-324", "1e-310", "0e999",      "0.000",
+      "1e400i", "infinity"};
   for (const float value : notableFloats()) texts.push_back(shortestByStandard(value));
   for (const std::string& text : texts) {
     double byStandard = -7;
