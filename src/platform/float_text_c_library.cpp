@@ -188,7 +188,8 @@ std::from_chars_result readDouble(const char* first, const char* last, double& v
   if (outOfRange(std::string_view(text).substr(0, static_cast<std::size_t>(used)), parsed)) {
     return {first + used, std::errc::result_out_of_range};
   }
-  value = parsed;
+  // Not every C library gives "-nan" its sign.
+  value = std::isnan(parsed) && unsignedAt == 1 ? -std::fabs(parsed) : parsed;
   return {first + used, std::errc{}};
 }
 

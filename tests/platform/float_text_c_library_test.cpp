@@ -124,12 +124,12 @@ TEST(FloatTextOnCLibrary, ExactExponentFormIsTheStandardOne) {
 
 TEST(FloatTextOnCLibrary, DoublesReadAsTheStandardReadsThem) {
   std::vector<std::string> texts = {
-      "0",      "-0",      "0.1",      "1e+10",  "1234499968", "3.4e+38",
-      "1e-45",  ".5",      "5.",       "12abc",  "1e",         "1e+",
-      "-",      "",        "+1",       " 1",     "0x10",       "--1",
-      "1e400",  "-1e400",  "inf",      "-inf",   "nan",        "1.7976931348623157e308",
-      "1e-400", "-2e-324", "4.9e-324", "1e-310", "0e999",      "0.000",
-      "1e400i", "infinity"};
+      "0",      "-0",       "0.1",      "1e+10",  "1234499968", "3.4e+38",
+      "1e-45",  ".5",       "5.",       "12abc",  "1e",         "1e+",
+      "-",      "",         "+1",       " 1",     "0x10",       "--1",
+      "1e400",  "-1e400",   "inf",      "-inf",   "nan",        "1.7976931348623157e308",
+      "1e-400", "-2e-324",  "4.9e-324", "1e-310", "0e999",      "0.000",
+      "1e400i", "infinity", "-nan"};
   for (const float value : notableFloats()) texts.push_back(shortestByStandard(value));
   for (const std::string& text : texts) {
     double byStandard = -7;
@@ -138,6 +138,7 @@ TEST(FloatTextOnCLibrary, DoublesReadAsTheStandardReadsThem) {
     const auto cLibrary = readDouble(text.data(), text.data() + text.size(), byCLibrary);
     EXPECT_EQ(cLibrary.ec, standard.ec) << text;
     EXPECT_EQ(cLibrary.ptr - text.data(), standard.ptr - text.data()) << text;
+    EXPECT_EQ(std::signbit(byCLibrary), std::signbit(byStandard)) << text;
     if (!std::isnan(byStandard)) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(byCLibrary), std::bit_cast<std::uint64_t>(byStandard))
           << text;

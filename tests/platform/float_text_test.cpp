@@ -136,6 +136,13 @@ TEST(FloatText, DoubleIsReadFromTheLongestNumberAtTheStart) {
     EXPECT_EQ(static_cast<std::size_t>(read.ptr - c.text.data()), c.used) << c.text;
     EXPECT_EQ(bitsOf(value), bitsOf(c.value)) << c.text;
   }
+  for (const std::string_view text : {"nan", "-nan", "-NaN"}) {
+    double value = 0;
+    const auto read = readDouble(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(read.ec, std::errc{}) << text;
+    EXPECT_TRUE(std::isnan(value)) << text;
+    EXPECT_EQ(std::signbit(value), text[0] == '-') << text;
+  }
 }
 
 }  // namespace
