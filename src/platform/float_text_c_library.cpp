@@ -83,14 +83,14 @@ Digits shortestDigits(float value) {
   constexpr int exactDigits = 120;
   const Digits exact = roundedDigits(value, exactDigits);
   for (int count = 1;; ++count) {
-    const Digits rounded = roundedDigits(value, count);
+    Digits rounded = roundedDigits(value, count);
     if (valueOf(rounded) == value) return rounded;
     // Just above a power of two the float's neighbour below is nearer than
     // the one above, so the digits on the far side may read back where the
     // nearer ones do not.
     const int side = compareWith(rounded, exact);
     if (side != 0 && count > 1) {
-      const Digits other = neighbour(rounded, side < 0);
+      Digits other = neighbour(rounded, side < 0);
       if (valueOf(other) == value) return other;
     }
   }
@@ -114,7 +114,7 @@ std::string fixedText(const Digits& d, float value) {
     return text;
   }
   if (d.exponent >= 0) {
-    const auto point = static_cast<std::size_t>(d.exponent + 1);
+    const auto point = static_cast<std::size_t>(d.exponent) + 1;
     return d.digits.substr(0, point) + "." + d.digits.substr(point);
   }
   return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
