@@ -119,21 +119,24 @@ constexpr std::array rows = std::to_array<KeyRow>({
     {231, "MetaRight", extended(92)},
 });
 
-static_assert(std::ranges::is_sorted(rows, {}, &KeyRow::usage), "rows are ordered by usage");
+constexpr bool usageBefore(const KeyRow& a, const KeyRow& b) { return a.usage < b.usage; }
+
+static_assert(std::is_sorted(rows.begin(), rows.end(), usageBefore), "rows are ordered by usage");
 
 }  // namespace
 
 std::span<const KeyRow> keyTable() { return rows; }
 
 std::optional<platform::Key> keyForUsage(int usage) {
-  const auto* row =
-      std::ranges::lower_bound(rows, usage, {}, [](const KeyRow& r) { return int{r.usage}; });
+  const auto* row = std::lower_bound(rows.begin(), rows.end(), usage,
+                                     [](const KeyRow& r, int wanted) { return r.usage < wanted; });
   if (row == rows.end() || row->usage != usage) return std::nullopt;
   return row->key;
 }
 
 std::optional<platform::Key> keyForCode(std::string_view code) {
-  const auto* row = std::ranges::find(rows, code, &KeyRow::code);
+  const auto* row =
+      std::find_if(rows.begin(), rows.end(), [code](const KeyRow& r) { return r.code == code; });
   if (row == rows.end()) return std::nullopt;
   return row->key;
 }

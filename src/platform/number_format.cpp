@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/float_text.h"
+
 namespace platform {
 
 namespace {
@@ -40,8 +42,7 @@ Decimal reduceToSevenDigits(float magnitude) {
   // this many digits after the point reproduce it without any rounding.
   constexpr int exactPrecision = 120;
   char text[exactPrecision + 16];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, magnitude,
-                                          std::chars_format::scientific, exactPrecision);
+  const auto [end, error] = writeScientific(text, text + sizeof text, magnitude, exactPrecision);
   (void)error;  // the buffer always suffices
   // text is "d.ddd...e±XX".
   const std::string_view all(text, static_cast<std::size_t>(end - text));

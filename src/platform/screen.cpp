@@ -113,9 +113,12 @@ Rectangle toRectangle(float x1, float y1, float x2, float y2) {
 constexpr auto glyphRowMasks = [] {
   std::array<std::uint64_t, 256> masks{};
   for (int bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, glyphWidth> row{};
-    for (int b = 0; b < glyphWidth; ++b) row[b] = (bits & (0x80 >> b)) != 0 ? 0xFF : 0;
-    masks[bits] = std::bit_cast<std::uint64_t>(row);
+    for (int b = 0; b < glyphWidth; ++b) {
+      if ((bits & (0x80 >> b)) == 0) continue;
+      // Pixel b is the word's byte b in memory, whichever end comes first.
+      const int byte = std::endian::native == std::endian::little ? b : glyphWidth - 1 - b;
+      masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+    }
   }
   return masks;
 }();

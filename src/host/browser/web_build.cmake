@@ -1,10 +1,6 @@
 # Settings of the browser build (emscripten) that every part of it needs;
 # `make web` brings this file in through CMAKE_PROJECT_INCLUDE.
 
-# This libc++ lacks a few parts of C++20 that the program uses (the game
-# prints its numbers through floating-point to_chars): every file gets the
-# stand-ins.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/library_gaps.h")
 # A replay that cannot be read is reported by an exception: the browser
 # host catches it (its CMakeLists compiles the script reader and the host
 # with exceptions on); the game's own code runs without them, which is

@@ -1,23 +1,35 @@
 #include "host/headless/json_number.h"
 
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <system_error>
+
+#include "platform/float_text.h"
 
 namespace host::headless {
+
+namespace {
+
+// The float's bits, which tell apart what == does not (-0 and 0, NaNs).
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
 
 nlohmann::ordered_json floatNumber(float value) {
   // JSON numbers are doubles. The double nearest to the float's shortest text
   // prints with the same digits, so that double is stored instead of the
   // float's own (longer) value.
   std::array<char, 32> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+  const auto written = platform::writeShortest(text.data(), text.data() + text.size(), value);
   double shortest = 0;
-  const auto read = std::from_chars(text.data(), written.ptr, shortest);
+  const auto read = platform::readDouble(text.data(), written.ptr, shortest);
   const bool readsBack =
-      read.ec == std::errc{} && std::bit_cast<std::uint32_t>(static_cast<float>(shortest)) ==
-                                    std::bit_cast<std::uint32_t>(value);
+      read.ec == std::errc{} && bitsOf(static_cast<float>(shortest)) == bitsOf(value);
   // Where the text lies so close to a halfway point that the double would
   // round to a neighbour, the float's exact value keeps the read-back exact.
   return readsBack ? shortest : static_cast<double>(value);

@@ -1,28 +1,22 @@
-#pragma once
-// Floating-point std::to_chars and std::from_chars for a standard library
-// that has only the integer ones (the libc++ of the browser build). The
-// game prints its numbers through them and the record is written through
-// them, so the browser must produce the very characters the desktop does:
-// these give the same results as a complete library, built on the C
-// library's printf and strtod, which convert exactly.
-//
-// The browser build includes this header in every file; elsewhere only the
-// functions in host::browser are defined, so that tests can hold them
-// against the real thing.
+// The float conversions for a standard library that has only the integer
+// to_chars and from_chars (the browser's): built on the C library's printf
+// and strtod, which convert exactly, they give the very text of a complete
+// standard library.
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
 
-namespace host::browser {
+#include "platform/float_text.h"
 
-namespace detail {
+namespace platform {
+
+namespace {
 
 // A positive finite float as P significant decimal digits and the power of
 // ten of the first one: value ~ 0.d1d2...dP * 10^(exponent + 1).
@@ -32,7 +26,7 @@ struct Digits {
 };
 
 // The value correctly rounded to `count` significant digits.
-inline Digits roundedDigits(double value, int count) {
+Digits roundedDigits(double value, int count) {
   char text[160];
   std::snprintf(text, sizeof text, "%.*e", count - 1, value);
   const std::string_view all(text);
@@ -44,14 +38,15 @@ inline Digits roundedDigits(double value, int count) {
   return d;
 }
 
-inline float valueOf(const Digits& d) {
-  const std::string text = d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+float valueOf(const Digits& d) {
+  const std::string text =
+      d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
   return std::strtof(text.c_str(), nullptr);
 }
 
 // -1, 0 or 1 as the decimal number is below, equal to or above a float's
 // exact decimal expansion (which has at most 112 significant digits).
-inline int compareWith(const Digits& d, const Digits& exact) {
+int compareWith(const Digits& d, const Digits& exact) {
   if (d.exponent != exact.exponent) return d.exponent < exact.exponent ? -1 : 1;
   std::string digits = d.digits;
   digits.resize(exact.digits.size(), '0');
@@ -60,7 +55,7 @@ inline int compareWith(const Digits& d, const Digits& exact) {
 }
 
 // The neighbour one unit in the last digit away, towards `up` or down.
-inline Digits neighbour(Digits d, bool up) {
+Digits neighbour(Digits d, bool up) {
   const std::size_t count = d.digits.size();
   if (up) {
     std::size_t i = count;
@@ -84,24 +79,24 @@ inline Digits neighbour(Digits d, bool up) {
 }
 
 // The fewest digits that read back as the float; of two such, the nearer.
-inline Digits shortestDigits(float value) {
+Digits shortestDigits(float value) {
   constexpr int exactDigits = 120;
   const Digits exact = roundedDigits(value, exactDigits);
   for (int count = 1;; ++count) {
-    const Digits rounded = roundedDigits(value, count);
+    Digits rounded = roundedDigits(value, count);
     if (valueOf(rounded) == value) return rounded;
     // Just above a power of two the float's neighbour below is nearer than
     // the one above, so the digits on the far side may read back where the
     // nearer ones do not.
     const int side = compareWith(rounded, exact);
     if (side != 0 && count > 1) {
-      const Digits other = neighbour(rounded, side < 0);
+      Digits other = neighbour(rounded, side < 0);
       if (valueOf(other) == value) return other;
     }
   }
 }
 
-inline std::string scientificText(const Digits& d) {
+std::string scientificText(const Digits& d) {
   std::string text(1, d.digits[0]);
   if (d.digits.size() > 1) text += "." + d.digits.substr(1);
   const int size = d.exponent < 0 ? -d.exponent : d.exponent;
@@ -110,7 +105,7 @@ inline std::string scientificText(const Digits& d) {
   return text + std::to_string(size);
 }
 
-inline std::string fixedText(const Digits& d, float value) {
+std::string fixedText(const Digits& d, float value) {
   const int count = static_cast<int>(d.digits.size());
   if (d.exponent >= count - 1) {
     // A whole number is written with all its digits, as the float holds it.
@@ -119,20 +114,21 @@ inline std::string fixedText(const Digits& d, float value) {
     return text;
   }
   if (d.exponent >= 0) {
-    const auto point = static_cast<std::size_t>(d.exponent + 1);
+    const auto point = static_cast<std::size_t>(d.exponent) + 1;
     return d.digits.substr(0, point) + "." + d.digits.substr(point);
   }
   return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
 }
 
-inline std::to_chars_result copyOut(char* first, char* last, std::string_view text) {
-  if (last - first < static_cast<std::ptrdiff_t>(text.size())) return {last, std::errc::value_too_large};
+std::to_chars_result copyOut(char* first, char* last, std::string_view text) {
+  if (last - first < static_cast<std::ptrdiff_t>(text.size()))
+    return {last, std::errc::value_too_large};
   std::memcpy(first, text.data(), text.size());
   return {first + text.size(), std::errc{}};
 }
 
 // "nan", "inf" and zero, with their signs; empty for any other value.
-inline std::string specialText(float value) {
+std::string specialText(float value) {
   const std::string sign = std::signbit(value) ? "-" : "";
   if (std::isnan(value)) return sign + "nan";
   if (std::isinf(value)) return sign + "inf";
@@ -140,41 +136,47 @@ inline std::string specialText(float value) {
   return {};
 }
 
-}  // namespace detail
-
-// As std::to_chars(first, last, value): the shortest text that reads back
-// as the float, plain or in exponent form, whichever is shorter.
-inline std::to_chars_result shortestChars(char* first, char* last, float value) {
-  std::string text = detail::specialText(value);
-  if (text.empty()) {
-    const float magnitude = std::fabs(value);
-    const detail::Digits d = detail::shortestDigits(magnitude);
-    const std::string scientific = detail::scientificText(d);
-    const std::string fixed = detail::fixedText(d, magnitude);
-    text = (value < 0 ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
-  }
-  return detail::copyOut(first, last, text);
+// Whether the number strtod read (`number`, the text it used, gave `parsed`)
+// lies beyond a double: a finite text read as an infinity, or a text with
+// digits other than zeros read as zero.
+bool outOfRange(std::string_view number, double parsed) {
+  if (std::isinf(parsed)) return number.find_first_of("iI") == std::string_view::npos;
+  if (parsed != 0) return false;
+  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+  return mantissa.find_first_of("123456789") != std::string_view::npos;
 }
 
-// As std::to_chars(first, last, value, std::chars_format::scientific,
-// precision): the exact value rounded to precision digits after the point.
-inline std::to_chars_result scientificChars(char* first, char* last, float value, int precision) {
-  std::string text = detail::specialText(value);
+}  // namespace
+
+std::to_chars_result writeShortest(char* first, char* last, float value) {
+  std::string text = specialText(value);
+  if (text.empty()) {
+    const float magnitude = std::fabs(value);
+    const Digits d = shortestDigits(magnitude);
+    const std::string scientific = scientificText(d);
+    const std::string fixed = fixedText(d, magnitude);
+    text = (value < 0 ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
+  }
+  return copyOut(first, last, text);
+}
+
+std::to_chars_result writeScientific(char* first, char* last, float value, int precision) {
+  std::string text = specialText(value);
   if (text.empty() || value == 0.0F) {
     char buffer[200];
     std::snprintf(buffer, sizeof buffer, "%.*e", precision, static_cast<double>(value));
     text = buffer;
   }
-  return detail::copyOut(first, last, text);
+  return copyOut(first, last, text);
 }
 
-// As std::from_chars(first, last, value) for a double in the general format:
-// no leading blanks or plus sign, and "0x1" is the number 0 followed by x1.
-inline std::from_chars_result doubleFromChars(const char* first, const char* last, double& value) {
+std::from_chars_result readDouble(const char* first, const char* last, double& value) {
+  // "0x1" is the number 0 followed by x1, as the general format reads it.
   std::string text(first, last);
   const std::size_t unsignedAt = !text.empty() && text[0] == '-' ? 1 : 0;
   const bool startsWell = text.size() > unsignedAt && text[unsignedAt] != '+' &&
-                          text[unsignedAt] != '-' && std::isspace(static_cast<unsigned char>(text[unsignedAt])) == 0;
+                          text[unsignedAt] != '-' &&
+                          std::isspace(static_cast<unsigned char>(text[unsignedAt])) == 0;
   if (!startsWell) return {first, std::errc::invalid_argument};
   const bool hexadecimal = text.size() > unsignedAt + 1 && text[unsignedAt] == '0' &&
                            (text[unsignedAt + 1] == 'x' || text[unsignedAt + 1] == 'X');
@@ -183,32 +185,12 @@ inline std::from_chars_result doubleFromChars(const char* first, const char* las
   const double parsed = std::strtod(text.c_str(), &end);
   const auto used = end - text.c_str();
   if (used == 0) return {first, std::errc::invalid_argument};
-  if (std::isinf(parsed) && text.find_first_of("iI") == std::string::npos) {
+  if (outOfRange(std::string_view(text).substr(0, static_cast<std::size_t>(used)), parsed)) {
     return {first + used, std::errc::result_out_of_range};
   }
-  value = parsed;
+  // Not every C library gives "-nan" its sign.
+  value = std::isnan(parsed) && unsignedAt == 1 ? -std::fabs(parsed) : parsed;
   return {first + used, std::errc{}};
 }
 
-}  // namespace host::browser
-
-#if defined(__EMSCRIPTEN__) && !defined(__cpp_lib_to_chars)
-namespace std {
-
-inline to_chars_result to_chars(char* first, char* last, float value) {
-  return host::browser::shortestChars(first, last, value);
-}
-
-inline to_chars_result to_chars(char* first, char* last, float value, chars_format format, int precision) {
-  // The game asks for nothing but the exponent form with a precision.
-  if (format != chars_format::scientific) return {last, errc::invalid_argument};
-  return host::browser::scientificChars(first, last, value, precision);
-}
-
-inline from_chars_result from_chars(const char* first, const char* last, double& value,
-                                    chars_format = chars_format::general) {
-  return host::browser::doubleFromChars(first, last, value);
-}
-
-}  // namespace std
-#endif
+}  // namespace platform
