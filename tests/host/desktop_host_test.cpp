@@ -136,7 +136,7 @@ TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
   // time; a key the host takes later must not count as already there.
   host =
       std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
-  host->sync(machine);
+  host->sync(machine, cycle::Cycle{});
   const Nanoseconds readAt = machine.now();
   push({Event::Down, SDL_SCANCODE_RETURN});
   host->takeEvents(machine);
@@ -149,7 +149,7 @@ TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
 TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
   host = std::make_unique<host::desktop::DesktopHost>(
       *window, host::desktop::monotonicNow() - 10 * second, nullptr);
-  host->sync(machine);
+  host->sync(machine, cycle::Cycle{});
   EXPECT_GE(machine.now(), 10 * second);
 }
 

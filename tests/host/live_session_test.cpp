@@ -24,19 +24,19 @@ namespace keys = platform::keys;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
-// A host that hands the planned key events over at its syncs, as the desktop
-// does: each once the machine has come within a few milliseconds of its
+// A host that hands the planned key events over at each place of the cycle,
+// as the desktop does: each once the machine has come within a few milliseconds of its
 // arrival, stamped up to 5 ms before the arrival (keys taken late, while the
 // machine ran ahead). At the planned times it asks for a jump of virtual
 // time, as the desktop does when it has fallen behind.
-class LiveHost : public platform::HostLink {
+class LiveHost {
  public:
   LiveHost(const headless::Script& plan, std::vector<Nanoseconds> skipRequests)
       : plan_(plan), skipRequests_(std::move(skipRequests)) {}
 
   void attach(LiveSession& session) { session_ = &session; }
 
-  void sync(platform::Machine& machine) override {
+  void feed(const platform::Machine& machine) {
     constexpr Nanoseconds lead = 3 * ms;
     while (nextKey_ < plan_.keyEvents.size() &&
            plan_.keyEvents[nextKey_].at <= machine.now() + lead) {
@@ -83,12 +83,14 @@ LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequ
   headless::CheckpointWriter checkpointWriter(checkpoints);
   game::Record record;
   platform::Machine machine(startHundredths);
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, &recorder, &checkpointWriter);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, &recorder, &checkpointWriter);
   LiveHost host(plan, std::move(skipRequests));
   host.attach(session);
-  machine.attachHost(&host);
-  while (!cycle.ended() && machine.now() < 40'000 * ms) session.step();
+  while (!cycle.ended() && !(machine.now() >= 40'000 * ms && session.mayStopHere())) {
+    host.feed(machine);
+    session.advance();
+  }
   session.finish();
   return {replay.str(), checkpoints.str(), host.stampsMoved};
 }
@@ -154,8 +156,8 @@ TEST(LiveSession, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) 
 TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
   game::Record record;
   platform::Machine machine;
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, nullptr, nullptr);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, nullptr, nullptr);
   machine.clock().skipTo(10 * ms);
   machine.flushTypeAhead();  // the keyboard has delivered up to now
   const Nanoseconds flushed = machine.now();
@@ -180,8 +182,8 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
       machine.keyboard().release(event.key, event.at);
     }
   }
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, &recorder, nullptr);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, &recorder, nullptr);
   while (session.step().ran != game::Routine::HELL) ASSERT_FALSE(cycle.ended());
   const Nanoseconds gameEnd = machine.now();
   session.requestSkip(gameEnd + 1000 * ms);

@@ -1,5 +1,5 @@
 #pragma once
-// The browser host's side of the machine: at every sync it takes the page's
+// The browser host's side of the machine: at every place of the cycle it takes the page's
 // keys (in a game played at the keyboard), keeps virtual time in step with
 // the page's clock (except in a fast run), shows the screen at most once a
 // display frame, and notes what the page asks for. A page that is hidden
@@ -26,13 +26,15 @@ inline constexpr Nanoseconds longestBusy = 50'000'000;
 // slept in parts, the page looked at between them.
 inline constexpr int longestSleep = 50;
 
-class PageHost : public platform::HostLink {
+class PageHost {
  public:
   // A host for a run of this kind; `feed` takes the keys of a Play run
   // (nullptr for the others) and must outlive the host.
   PageHost(page::RunKind kind, KeyFeed* feed);
 
-  void sync(platform::Machine& machine) override;
+  // Runs at every place of the cycle: between two steps and in a routine's
+  // pause.
+  void sync(platform::Machine& machine);
 
   // Shows the screen now if it changed since it was last shown.
   void show(const platform::Screen& screen);

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/live_session.h"
@@ -88,19 +88,20 @@ int playLive(Window& window, PaceReport* report, OutputStream& replay,
   if (replay.open()) recorder.emplace(replay.stream(), startHundredths);
   const auto record = std::make_unique<game::Record>();
   platform::Machine machine(startHundredths);
-  game::Cycle cycle(*record, machine);
-  LiveSession session(cycle, recorder ? &*recorder : nullptr, checkpoints);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, *record, machine, recorder ? &*recorder : nullptr, checkpoints);
   DesktopHost host(window, monotonicNow(), report);
   host.feedSession(&session);
-  machine.attachHost(&host);
-  while (!cycle.ended() && !host.quitRequested()) {
-    if (report != nullptr && cycle.next() == game::Routine::Tick) report->tickStarting();
-    const game::Step step = session.step();
-    if (report != nullptr && step.ran == game::Routine::Tick) {
-      report->tickEnded(static_cast<int>(cycle.record().B));
+  while (!cycle.ended() && !(host.quitRequested() && session.mayStopHere())) {
+    // A tick's start is measured at the place just before it.
+    const bool tickStarts = cycle.next() == game::Routine::Tick && !cycle.inPause();
+    if (report != nullptr && tickStarts) report->tickStarting();
+    host.sync(machine, cycle);
+    const std::optional<cycle::Step> step = session.advance();
+    if (report != nullptr && step && step->ran == game::Routine::Tick) {
+      report->tickEnded(static_cast<int>(record->B));
     }
   }
-  machine.attachHost(nullptr);
   session.finish();
   return machine.exitStatus();
 }
@@ -110,7 +111,7 @@ class JumpFollower : public headless::StepObserver {
  public:
   JumpFollower(DesktopHost& host, const platform::Machine& machine)
       : host_(host), machine_(machine) {}
-  void observe(const game::Step&, const game::Record&, const platform::Machine&) override {}
+  void observe(const cycle::Step&, const game::Record&, const platform::Machine&) override {}
   void skipped(const headless::ClockSkip&) override { host_.rebase(machine_); }
 
  private:
@@ -128,9 +129,10 @@ int playReplay(Window& window, const headless::Script& script,
   JumpFollower follower(host, run.machine());
   run.addObserver(follower);
   if (checkpoints != nullptr) run.addObserver(*checkpoints);
-  run.machine().attachHost(&host);
-  while (!run.finished() && !host.quitRequested()) run.stepOnce();
-  run.machine().attachHost(nullptr);
+  while (!run.finished() && !(host.quitRequested() && !run.cycle().inPause())) {
+    host.sync(run.machine(), run.cycle());
+    run.advance();
+  }
   if (checkpoints != nullptr) {
     checkpoints->finish(run.record(), run.machine(),
                         run.result().outcome == headless::Outcome::ProgramEnded);

@@ -42,14 +42,22 @@ void DesktopHost::rebase(const platform::Machine& machine) {
   pacer_ = Pacer(monotonicNow() - machine.now());
 }
 
-void DesktopHost::sync(platform::Machine& machine) {
+namespace {
+
+// Whether the game paces itself with busy waits just now (the ticks, the
+// wipe) rather than only polling the keyboard (the settings loop).
+bool pacing(const cycle::Cycle& cycle) { return cycle.inPause() || cycle::hasPause(cycle.next()); }
+
+}  // namespace
+
+void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   const Nanoseconds now = monotonicNow();
   if (now - lastPoll_ >= pollInterval) takeEvents(machine);
   if (frames_.due(now)) showFrame(machine);
-  const bool paced = pacing(machine);
+  const bool paced = pacing(cycle);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
       break;
@@ -60,18 +68,10 @@ void DesktopHost::sync(platform::Machine& machine) {
       catchUp(machine, pacer_.virtualAt(now));
       break;
   }
-  // The machine reads the port right after this, at its present virtual
-  // time: a later event must come after that read.
+  // The game goes on from its present virtual time: a later event must
+  // come after it.
   earliestStamp_ = std::max(earliestStamp_, machine.now() + 1);
   if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
-}
-
-bool DesktopHost::pacing(const platform::Machine& machine) {
-  if (machine.busyWaitPasses() != busyWaitPasses_) {
-    busyWaitPasses_ = machine.busyWaitPasses();
-    lastBusyWait_ = machine.now();
-  }
-  return machine.now() - lastBusyWait_ < pacedSpan;
 }
 
 Nanoseconds DesktopHost::earliestStamp(const platform::Machine& machine) const {

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop host: drives the emulated PC from a real window, the real
-// keyboard and real time. At every sync it takes the window's events (at
+// keyboard and real time. At every place of the cycle it takes the window's events (at
 // most about once a millisecond), shows a frame when a display refresh is
 // due, and sleeps until real time reaches the machine's virtual time, so
 // that the game's busy waits cost no CPU.
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cycle/cycle.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pacer.h"
 #include "platform/machine.h"
@@ -30,13 +31,16 @@ struct KeyEvent {
   Nanoseconds at = 0;
 };
 
-class DesktopHost final : public platform::HostLink {
+class DesktopHost final {
  public:
   // A host showing the machine in `window`; virtual time 0 is the real
   // instant `origin` of the monotonic clock. `report` may be nullptr.
   DesktopHost(Window& window, Nanoseconds origin, PaceReport* report);
 
-  void sync(platform::Machine& machine) override;
+  // Runs at every place of the cycle: between two steps and in a routine's
+  // pause. Takes events, shows a frame when one is due, and sleeps until
+  // real time reaches the machine's virtual time.
+  void sync(platform::Machine& machine, const cycle::Cycle& cycle);
 
   // A game played live: key events go through the session, which records
   // them, and when the host falls far behind, the session makes virtual time
@@ -68,9 +72,6 @@ class DesktopHost final : public platform::HostLink {
   void catchUp(platform::Machine& machine, Nanoseconds to);
 
  private:
-  // Whether the game paces itself with busy waits just now (a game, the
-  // wipe) rather than only polling the keyboard (the settings loop).
-  bool pacing(const platform::Machine& machine);
   // The earliest virtual time a key event may enter the keyboard at now.
   Nanoseconds earliestStamp(const platform::Machine& machine) const;
   void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
@@ -97,9 +98,6 @@ class DesktopHost final : public platform::HostLink {
   // No key event may enter the keyboard before this virtual time: the
   // machine has read the port up to just before it.
   Nanoseconds earliestStamp_ = 0;
-  // Busy-wait passes seen so far, and the virtual time of the last wait.
-  std::uint64_t busyWaitPasses_ = 0;
-  Nanoseconds lastBusyWait_ = -pacedSpan;
   bool quit_ = false;
   LiveSession* session_ = nullptr;
   bool playback_ = false;

@@ -12,7 +12,9 @@
 // Each is written to the recorder, if there is one; the checkpoint writer,
 // if there is one, sees every step.
 
-#include "game/cycle.h"
+#include <optional>
+
+#include "cycle/cycle.h"
 #include "host/desktop/recorder.h"
 #include "host/headless/checkpoints.h"
 
@@ -20,9 +22,10 @@ namespace host::desktop {
 
 class LiveSession {
  public:
-  // A session over the cycle; the recorder and the checkpoint writer may be
-  // nullptr, and must outlive the session.
-  LiveSession(game::Cycle& cycle, Recorder* recorder, headless::CheckpointWriter* checkpoints);
+  // A session over the cycle, the record and the machine; the recorder and
+  // the checkpoint writer may be nullptr. All must outlive the session.
+  LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
+              Recorder* recorder, headless::CheckpointWriter* checkpoints);
 
   // Queues the key event at `stamp`, or later where the rules above say so;
   // returns the stamp it got.
@@ -31,15 +34,24 @@ class LiveSession {
   // two steps where it may.
   void requestSkip(platform::Nanoseconds to);
 
-  // Makes the jump asked for if it may be made here, then runs one step.
-  game::Step step();
+  // Makes the jump asked for if it may be made here, then runs on to the
+  // cycle's next place; returns the step when a routine ended there.
+  std::optional<cycle::Step> advance();
+  // Runs the next step whole.
+  cycle::Step step();
+  // Whether the run may stop here: between two steps, after a step that
+  // took time, where a replay's stop time finds it.
+  bool mayStopHere() const;
   // The run is over: the recorder's stop and the last checkpoint.
   void finish();
 
  private:
   void skipIfAsked();
+  void stepped(const cycle::Step& step);
 
-  game::Cycle& cycle_;
+  cycle::Cycle& cycle_;
+  game::Record& record_;
+  platform::Machine& machine_;
   Recorder* recorder_;
   headless::CheckpointWriter* checkpoints_;
   platform::Nanoseconds latestStamp_ = 0;

@@ -23,8 +23,6 @@ inline constexpr Nanoseconds pacedLead = 500'000;
 // several milliseconds, so that it sleeps about a hundred times a second
 // rather than once a read.
 inline constexpr Nanoseconds pollingLead = 8'000'000;
-// The game counts as pacing itself for this long after a busy wait.
-inline constexpr Nanoseconds pacedSpan = 100'000'000;
 // How far virtual time may fall behind real time before it jumps forward.
 inline constexpr Nanoseconds catchUpAfter = 100'000'000;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "host/headless/script.h"
 #include "platform/machine.h"
 
@@ -24,7 +24,7 @@ class Recorder {
 
   // After every step: the seed once start-up has seeded the generator, a
   // flush at a game end.
-  void stepped(const game::Step& step, platform::Machine& machine);
+  void stepped(const cycle::Step& step, platform::Machine& machine);
   void keyEvent(const headless::KeyEvent& event);
   void skipped(const headless::ClockSkip& skip);
   // The run ended at virtual time `at`: the stop, and a last flush.
