@@ -42,9 +42,9 @@ class LiveHost {
            plan_.keyEvents[nextKey_].at <= machine.now() + lead) {
       const headless::KeyEvent& event = plan_.keyEvents[nextKey_++];
       const Nanoseconds asked = event.at - static_cast<Nanoseconds>(jitter() % (5 * ms));
-      const Nanoseconds stamp =
-          session_->deliverKey(event.key, event.action == KeyAction::Press, asked);
-      if (stamp != asked) ++stampsMoved;
+      session_->newBatch();
+      const auto delivered = session_->deliverKey(event.key, event.action, asked);
+      if (delivered && delivered->at != asked) ++stampsMoved;
     }
     if (nextSkip_ < skipRequests_.size() && machine.now() >= skipRequests_[nextSkip_]) {
       ++nextSkip_;
@@ -161,10 +161,10 @@ TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
   machine.clock().skipTo(10 * ms);
   machine.flushTypeAhead();  // the keyboard has delivered up to now
   const Nanoseconds flushed = machine.now();
-  EXPECT_EQ(session.deliverKey(keys::a, true, 2 * ms), flushed + 1);
+  EXPECT_EQ(session.deliverKey(keys::a, KeyAction::Press, 2 * ms)->at, flushed + 1);
   // Never before the latest event either, nor moved when it is later.
-  EXPECT_EQ(session.deliverKey(keys::a, false, 5 * ms), flushed + 1);
-  EXPECT_EQ(session.deliverKey(keys::d, true, 50 * ms), 50 * ms);
+  EXPECT_EQ(session.deliverKey(keys::a, KeyAction::Release, 5 * ms)->at, flushed + 1);
+  EXPECT_EQ(session.deliverKey(keys::d, KeyAction::Press, 50 * ms)->at, 50 * ms);
 }
 
 TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {

@@ -8,8 +8,8 @@
 
 #include "host/browser/canvas_picture.h"
 #include "host/browser/key_feed.h"
-#include "host/browser/pace.h"
 #include "host/browser/page.h"
+#include "host/pacer.h"
 #include "platform/machine.h"
 
 namespace host::browser {
@@ -59,7 +59,7 @@ class PageHost {
 
   page::RunKind kind_;
   KeyFeed* feed_;
-  Pace pace_;
+  Pacer pacer_;
   CanvasPicture picture_;
   Nanoseconds lastLook_ = 0;
   Nanoseconds lastShown_ = 0;

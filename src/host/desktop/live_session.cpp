@@ -12,24 +12,20 @@ LiveSession::LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Ma
       recorder_(recorder),
       checkpoints_(checkpoints) {}
 
-platform::Nanoseconds LiveSession::deliverKey(platform::Key key, bool pressed,
-                                              platform::Nanoseconds stamp) {
-  platform::Keyboard& keyboard = machine_.keyboard();
-  // An event stamped at or before the keyboard's last delivery would count
-  // at a later read than its stamp says; one before the latest event, after
-  // it. Either way its stamp would not be the time it took effect.
-  stamp = std::max({stamp, latestStamp_, keyboard.deliveredUpTo() + 1});
-  latestStamp_ = stamp;
-  if (pressed) {
-    keyboard.press(key, stamp);
-  } else {
-    keyboard.release(key, stamp);
-  }
-  if (recorder_ != nullptr) {
-    recorder_->keyEvent(
-        {stamp, pressed ? headless::KeyAction::Press : headless::KeyAction::Release, key});
-  }
-  return stamp;
+std::optional<run::KeyEvent> LiveSession::deliverKey(platform::Key key, run::KeyAction action,
+                                                     platform::Nanoseconds wanted) {
+  const std::optional<run::KeyEvent> event =
+      input_.deliver(machine_.keyboard(), key, action, wanted);
+  if (event) record(*event);
+  return event;
+}
+
+void LiveSession::releaseHeldKeys(platform::Nanoseconds wanted) {
+  for (const run::KeyEvent& event : input_.releaseHeld(machine_.keyboard(), wanted)) record(event);
+}
+
+void LiveSession::record(const run::KeyEvent& event) {
+  if (recorder_ != nullptr) recorder_->keyEvent(event);
 }
 
 void LiveSession::requestSkip(platform::Nanoseconds to) { skipTo_ = std::max(skipTo_, to); }
@@ -51,6 +47,7 @@ std::optional<cycle::Step> LiveSession::advance() {
     skipIfAsked();
     lastStepBegan_ = machine_.now();
   }
+  input_.goneOnFrom(machine_.now());
   const std::optional<cycle::Step> step = cycle_.advance(record_, machine_);
   if (step) stepped(*step);
   return step;

@@ -2,9 +2,7 @@
 // A game played live: the program cycle with what a live host feeds it, in
 // the one form that a replay reproduces exactly.
 //
-// - A key event takes effect at exactly its stamp: it is stamped no earlier
-//   than the latest key event and than what the keyboard has already
-//   delivered (a port read, a flush, a discard).
+// - A key event takes effect at exactly its stamp (run/key_input.h).
 // - Virtual time jumps forward only between two steps of the cycle, and only
 //   after a step that took time, so that the virtual time of the jump names
 //   the place between steps where it was made.
@@ -17,6 +15,7 @@
 #include "cycle/cycle.h"
 #include "host/desktop/recorder.h"
 #include "host/headless/checkpoints.h"
+#include "run/key_input.h"
 
 namespace host::desktop {
 
@@ -27,9 +26,15 @@ class LiveSession {
   LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
               Recorder* recorder, headless::CheckpointWriter* checkpoints);
 
-  // Queues the key event at `stamp`, or later where the rules above say so;
-  // returns the stamp it got.
-  platform::Nanoseconds deliverKey(platform::Key key, bool pressed, platform::Nanoseconds stamp);
+  // A key of the host went down or up, wanted at `wanted`; the event as the
+  // keyboard got it and the recorder wrote it, or nothing when it changes
+  // nothing (run::KeyInput).
+  std::optional<run::KeyEvent> deliverKey(platform::Key key, run::KeyAction action,
+                                          platform::Nanoseconds wanted);
+  // Every key down goes up at `wanted` (the host lost the keyboard).
+  void releaseHeldKeys(platform::Nanoseconds wanted);
+  // The key events that come next were taken at once.
+  void newBatch() { input_.newBatch(); }
   // Asks for virtual time to jump forward to `to` at the next place between
   // two steps where it may.
   void requestSkip(platform::Nanoseconds to);
@@ -48,13 +53,14 @@ class LiveSession {
  private:
   void skipIfAsked();
   void stepped(const cycle::Step& step);
+  void record(const run::KeyEvent& event);
 
   cycle::Cycle& cycle_;
   game::Record& record_;
   platform::Machine& machine_;
   Recorder* recorder_;
   headless::CheckpointWriter* checkpoints_;
-  platform::Nanoseconds latestStamp_ = 0;
+  run::KeyInput input_;
   platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
   platform::Nanoseconds lastStepBegan_ = -1;
 };
