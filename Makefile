@@ -57,8 +57,9 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Every build folder: the Makefile's and CI's Release build of the simulator.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-release
 
 # The game in the browser: build-web/web/ holds index.html, page.js,
 # kiemura.js and kiemura.wasm. Debian's emscripten builds it offline.

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "platform/machine.h"
 #include "settings/settings_screen.h"
@@ -13,8 +13,8 @@ namespace {
 void BM_SettingsPass(benchmark::State& state) {
   game::Record r;
   platform::Machine pc;
-  game::Cycle cycle(r, pc);
-  while (cycle.next() != game::Routine::SettingsPass) cycle.step();
+  cycle::Cycle cycle;
+  while (cycle.next() != game::Routine::SettingsPass) cycle.step(r, pc);
   for (auto _ : state) {
     benchmark::DoNotOptimize(settings::settingsPass(r, pc));
   }

@@ -12,7 +12,7 @@ constexpr int replayGames = 20;
 
 class TickCount : public host::headless::StepObserver {
  public:
-  void observe(const game::Step& step, const game::Record&, const platform::Machine&) override {
+  void observe(const cycle::Step& step, const game::Record&, const platform::Machine&) override {
     if (step.ran == game::Routine::Tick) ++ticks;
   }
   std::uint64_t ticks = 0;

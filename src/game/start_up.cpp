@@ -2,7 +2,7 @@
 
 namespace game {
 
-Routine startUp(Record& r, platform::Machine& pc) {
+Routine startUp(Record& r, platform::Pc& pc) {
   pc.seedRandomFromClock();
   // Insert on, every shift and lock state off; the old value is not kept and
   // nothing restores it.

@@ -19,7 +19,7 @@ constexpr float oddSweepBase = 641;
 
 }  // namespace
 
-game::Routine HELL(Record& r, platform::Machine&) {
+game::Routine HELL(Record& r, platform::Pc&) {
   r.PART = roundToInteger(r.SCR);
   r.PARP = r.PIT;
   r.PARA = r.TIM;
@@ -29,10 +29,13 @@ game::Routine HELL(Record& r, platform::Machine&) {
   return game::Routine::WipeStep;
 }
 
-game::Routine wipeStep(Record& r, platform::Machine& pc) {
+void wipePause(Record& r, platform::Pc& pc) {
   // A quarter of the delay chosen on the settings screen, whatever the game
   // did to its own delay.
   r.U = pc.busyWait(r.ZP / 4);
+}
+
+game::Routine wipeAfterPause(Record& r, platform::Pc& pc) {
   // Even columns go black from the left edge, odd ones from the right; the
   // first line of the last step and the second of the first lie off the
   // screen.
@@ -41,6 +44,11 @@ game::Routine wipeStep(Record& r, platform::Machine& pc) {
   pc.discardKey();
   r.E = r.E + 2;
   return r.E > lastWipeColumn ? game::Routine::MENJU : game::Routine::WipeStep;
+}
+
+game::Routine wipeStep(Record& r, platform::Pc& pc) {
+  wipePause(r, pc);
+  return wipeAfterPause(r, pc);
 }
 
 }  // namespace gameend

@@ -315,4 +315,23 @@ bool Keyboard::isHeld(Key key) const {
   return std::find(held_.begin(), held_.end(), normalised(key)) != held_.end();
 }
 
+std::vector<Key> Keyboard::heldOnceQueued() const {
+  std::vector<Key> held = held_;
+  for (const Event& event : events_) {
+    if (event.releasesAll) {
+      held.clear();
+    } else if (!event.pressed) {
+      std::erase(held, event.key);
+    } else if (std::find(held.begin(), held.end(), event.key) == held.end()) {
+      held.push_back(event.key);
+    }
+  }
+  return held;
+}
+
+bool Keyboard::heldOnceQueued(Key key) const {
+  const std::vector<Key> held = heldOnceQueued();
+  return std::find(held.begin(), held.end(), normalised(key)) != held.end();
+}
+
 }  // namespace platform

@@ -100,6 +100,10 @@ class Keyboard {
 
   // Whether the key is held down (after the events delivered so far).
   bool isHeld(Key key) const;
+  // The keys held once every queued event has been delivered, in the order
+  // they went down; whether one of them is `key`.
+  std::vector<Key> heldOnceQueued() const;
+  bool heldOnceQueued(Key key) const;
 
  private:
   struct Event {

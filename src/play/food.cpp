@@ -31,30 +31,30 @@ float grownLength(float length, float growth) { return std::min(length + growth,
 
 }  // namespace
 
-void chooseFoodPlace(game::Record& r, platform::Machine& pc) {
+void chooseFoodPlace(game::Record& r, platform::Pc& pc) {
   r.HX = platform::integerPart(pc.random() * 430.0F) + 105.0F;
   r.HY = platform::integerPart(pc.random() * 270.0F) + 105.0F;
 }
 
-void drawFood(const game::Record& r, platform::Machine& pc, int colour) {
+void drawFood(const game::Record& r, platform::Pc& pc, int colour) {
   pc.drawFilledBox(r.HX - 1.0F, r.HY - 1.0F, r.HX + 2.0F, r.HY + 2.0F, colour);
 }
 
-bool onFreeGround(const game::Record& r, platform::Machine& pc) {
+bool onFreeGround(const game::Record& r, platform::Pc& pc) {
   return std::none_of(groundProbes.begin(), groundProbes.end(), [&](Offset p) {
     const int colour = pc.readPixel(r.HX + p.dx, r.HY + p.dy);
     return colour == r.GOL1 || colour == r.GOL2;
   });
 }
 
-bool touchesFood(platform::Machine& pc, const Worm& worm) {
+bool touchesFood(platform::Pc& pc, const Worm& worm) {
   const float x = worm.X[0];
   const float y = worm.Y[0];
   return std::any_of(headProbes.begin(), headProbes.end(),
                      [&](Offset p) { return pc.readPixel(x + p.dx, y + p.dy) == foodColour; });
 }
 
-void respawnFood(game::Record& r, platform::Machine& pc, Worm worm) {
+void respawnFood(game::Record& r, platform::Pc& pc, Worm worm) {
   // No limit on the tries: the trails can never cover every place.
   do {
     chooseFoodPlace(r, pc);
@@ -64,15 +64,15 @@ void respawnFood(game::Record& r, platform::Machine& pc, Worm worm) {
   worm.score = worm.score + foodScore;
 }
 
-void checkFood(game::Record& r, platform::Machine& pc, Worm worm) {
+void checkFood(game::Record& r, platform::Pc& pc, Worm worm) {
   if (!touchesFood(pc, worm)) return;
   worm.length = grownLength(worm.length, r.KAS);
   drawFood(r, pc, 0);
   respawnFood(r, pc, worm);
 }
 
-void JOO(game::Record& r, platform::Machine& pc) { checkFood(r, pc, worm1(r)); }
+void JOO(game::Record& r, platform::Pc& pc) { checkFood(r, pc, worm1(r)); }
 
-void JUU(game::Record& r, platform::Machine& pc) { checkFood(r, pc, worm2(r)); }
+void JUU(game::Record& r, platform::Pc& pc) { checkFood(r, pc, worm2(r)); }
 
 }  // namespace play

@@ -12,7 +12,7 @@ constexpr int fieldColour = 0;
 
 // The status strip stays black from the mode switch; below the dividing line
 // the grey surround, and in it the black field with its frame.
-void drawPlayingScreen(platform::Machine& pc) {
+void drawPlayingScreen(platform::Pc& pc) {
   pc.setGraphicsMode();
   pc.drawFilledBox(0, 32, 640, 480, surroundColour);
   pc.drawLine(0, 32, 640, 32, frameColour);
@@ -30,7 +30,7 @@ void clearKeyFlags(game::Record& r) {
 
 }  // namespace
 
-game::Routine ALKU(game::Record& r, platform::Machine& pc) {
+game::Routine ALKU(game::Record& r, platform::Pc& pc) {
   r.A_d = 0;
   r.B_d = 0;
   // The type-ahead flushes of the tick loop address the BIOS data area from

@@ -17,7 +17,7 @@ float elapsedSeconds(float now, float TIMEZ) {
   return platform::roundToInteger(seconds);
 }
 
-void updateStatusLines(game::Record& r, platform::Machine& pc) {
+void updateStatusLines(game::Record& r, platform::Pc& pc) {
   using platform::roundToInteger;
   r.TIM = elapsedSeconds(pc.clockSeconds(), r.TIMEZ);
   pc.setTextColour(statusColour);

@@ -3,7 +3,7 @@
 // the playing time, printed in every tick.
 
 #include "game/record.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 
 namespace play {
 
@@ -14,6 +14,6 @@ float elapsedSeconds(float now, float TIMEZ);
 
 // TIM from the clock, then the five labels and values in colour 11: row 1
 // PIT, SCR and TIM at columns 1, 20 and 40, row 2 PIT2 and SCR2 at 1 and 20.
-void updateStatusLines(game::Record& r, platform::Machine& pc);
+void updateStatusLines(game::Record& r, platform::Pc& pc);
 
 }  // namespace play

@@ -13,18 +13,21 @@ namespace {
 constexpr float escCode = 1;
 
 // The tick's pause: ZPEED - SP passes, worked out once in 32-bit arithmetic.
-void waitTick(game::Record& r, platform::Machine& pc) {
+void waitTick(game::Record& r, platform::Pc& pc) {
   const float count = r.ZPEED - r.SP;
   r.T = pc.busyWait(count);
 }
 
 }  // namespace
 
-game::GameEnd tick(game::Record& r, platform::Machine& pc) {
+void tickUntilPause(game::Record& r, platform::Pc& pc) {
   // The scan code is read before the wait and acted on after it.
   r.B = static_cast<float>(pc.readScanCode());
   pc.flushTypeAhead();
   waitTick(r, pc);
+}
+
+game::GameEnd tickAfterPause(game::Record& r, platform::Pc& pc) {
   pc.flushTypeAhead();
   if (r.B == escCode) return game::GameEnd::Esc;
   r.SP = 0;
@@ -38,6 +41,11 @@ game::GameEnd tick(game::Record& r, platform::Machine& pc) {
   switchStripeColour(r);
   OHI(r, pc);
   return game::GameEnd::None;
+}
+
+game::GameEnd tick(game::Record& r, platform::Pc& pc) {
+  tickUntilPause(r, pc);
+  return tickAfterPause(r, pc);
 }
 
 }  // namespace play

@@ -20,20 +20,20 @@ bool beyondWalls(float x, float y) { return x > 540 || x < 100 || y > 380 || y <
 // steps behind the head. Until the tail entry has been written in this game
 // it is (0, 0), and the erase clears the corner of the status strip instead:
 // intended, it is what the trail does while it grows.
-void eraseAndDraw(const game::Record& r, platform::Machine& pc, const Worm& worm) {
+void eraseAndDraw(const game::Record& r, platform::Pc& pc, const Worm& worm) {
   drawSquare(pc, worm, lengthEntry(worm.length), ground);
   drawSquare(pc, worm, 2, r.GOL);
 }
 
 }  // namespace
 
-void drawSquare(platform::Machine& pc, const Worm& worm, int k, float colour) {
+void drawSquare(platform::Pc& pc, const Worm& worm, int k, float colour) {
   const float x = worm.X[k];
   const float y = worm.Y[k];
   pc.drawFilledBox(x + 1.0F, y + 1.0F, x - 1.0F, y - 1.0F, platform::roundToInteger(colour));
 }
 
-bool trailCollision(const game::Record& r, platform::Machine& pc) {
+bool trailCollision(const game::Record& r, platform::Pc& pc) {
   if (onWormColour(r, pc.readPixel(r.X[0], r.Y[0]))) return true;
   return r.PEL == 2 && onWormColour(r, pc.readPixel(r.X2[0], r.Y2[0]));
 }
@@ -61,7 +61,7 @@ void shiftHistory(game::Record& r, Worm worm) {
   r.T = -1;
 }
 
-void OHI(game::Record& r, platform::Machine& pc) {
+void OHI(game::Record& r, platform::Pc& pc) {
   const Worm first = worm1(r);
   const Worm second = worm2(r);
   eraseAndDraw(r, pc, first);

@@ -4,7 +4,7 @@
 
 namespace settings {
 
-game::Routine JEE(game::Record& r, platform::Machine&) {
+game::Routine JEE(game::Record& r, platform::Pc&) {
   if (r.PEL == 1) r.PIT2 = 0;
   // The first tick switches the stripe colour before drawing, so it draws in
   // GOL2! and the second tick in GOL1!.

@@ -14,7 +14,7 @@ namespace settings {
 namespace {
 
 using game::Record;
-using platform::Machine;
+using platform::Pc;
 
 // Both worms back at their start places, every older entry 0.
 void resetHistories(Record& r) {
@@ -50,14 +50,14 @@ void loadValues(Record& r) {
   r.AR[7] = r.PEL;
 }
 
-void drawLabels(Machine& pc) {
+void drawLabels(Pc& pc) {
   for (std::size_t k = 0; k < settingsRows.size(); ++k) {
     pc.locate(screenRowOf(static_cast<int>(k)), labelColumn);
     pc.printTextLine(settingsRows[k].label);
   }
 }
 
-void drawResults(const Record& r, Machine& pc) {
+void drawResults(const Record& r, Pc& pc) {
   const float results[] = {r.PARA, r.PART, r.PARP, r.PART2, r.PARP2};
   for (std::size_t k = 0; k < resultLabels.size(); ++k) {
     pc.locate(static_cast<int>(k) + 1, 1);
@@ -66,13 +66,13 @@ void drawResults(const Record& r, Machine& pc) {
   }
 }
 
-void drawTextAt(Machine& pc, int row, int column, int colour, std::string_view text) {
+void drawTextAt(Pc& pc, int row, int column, int colour, std::string_view text) {
   pc.setTextColour(colour);
   pc.locate(row, column);
   pc.printTextLine(text);
 }
 
-void drawFixedTexts(const Record& r, Machine& pc) {
+void drawFixedTexts(const Record& r, Pc& pc) {
   drawLabels(pc);
   drawResults(r, pc);
   drawTextAt(pc, footerRow, versionColumn, versionColour, versionLabel);
@@ -83,7 +83,7 @@ void drawFixedTexts(const Record& r, Machine& pc) {
 
 }  // namespace
 
-game::Routine MENJU(Record& r, Machine& pc) {
+game::Routine MENJU(Record& r, Pc& pc) {
   resetHistories(r);
   resetPerVisitValues(r);
   // Clears the screen only when coming from a game's graphics mode; on the

@@ -15,7 +15,7 @@ namespace settings {
 namespace {
 
 using game::Record;
-using platform::Machine;
+using platform::Pc;
 using platform::roundToInteger;
 
 float rounded(float value) { return roundToInteger(value); }
@@ -74,7 +74,7 @@ void clampValues(Record& r) {
   }
 }
 
-void showValues(const Record& r, Machine& pc) {
+void showValues(const Record& r, Pc& pc) {
   for (int k = 0; k < game::settingsCount; ++k) {
     pc.setTextColour(r.VL == static_cast<float>(k) ? selectedColour : plainColour);
     pc.locate(screenRowOf(k), valueColumn);
@@ -104,7 +104,7 @@ void applyValues(Record& r) {
 
 }  // namespace
 
-game::Routine settingsPass(Record& r, Machine& pc) {
+game::Routine settingsPass(Record& r, Pc& pc) {
   pc.discardKey();
   r.KO = static_cast<float>(pc.readScanCode());
   if (r.KO == code::esc) {

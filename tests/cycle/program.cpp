@@ -7,7 +7,7 @@ namespace cycle_test {
 bool Program::runUntilNext(game::Routine routine, int limit) {
   for (int k = 0; k < limit && !cycle.ended(); ++k) {
     if (cycle.next() == routine) return true;
-    cycle.step();
+    cycle.step(record, pc);
   }
   return cycle.next() == routine;
 }
@@ -25,7 +25,7 @@ bool Program::startGame() {
 Program::GameOver Program::playUntilOver(int limit) {
   GameOver over;
   while (over.ticks < limit && cycle.next() == game::Routine::Tick) {
-    over.last = cycle.step();
+    over.last = cycle.step(record, pc);
     ++over.ticks;
   }
   return over;

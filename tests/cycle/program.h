@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "platform/machine.h"
 
@@ -17,14 +17,14 @@ inline constexpr std::uint8_t escByte = 1, enterByte = 28, escRelease = 129;
 
 class Program {
  public:
-  Program() : cycle(record, pc) {}
+  Program() = default;
 
   // Steps the cycle until `routine` is the one to run next; false if the
   // program ended first or `limit` steps went by.
   bool runUntilNext(game::Routine routine, int limit = 5'000'000);
 
   // Runs the next routine.
-  game::Step step() { return cycle.step(); }
+  cycle::Step step() { return cycle.step(record, pc); }
 
   // From the next read of the keyboard port on, the port gives `byte`.
   void portFromNextRead(std::uint8_t byte);
@@ -36,7 +36,7 @@ class Program {
   // Runs ticks until one ends the game (the game end is next); the ending
   // tick's step, and how many ticks ran.
   struct GameOver {
-    game::Step last;
+    cycle::Step last;
     int ticks = 0;
   };
   GameOver playUntilOver(int limit = 100'000);
@@ -46,7 +46,7 @@ class Program {
 
   game::Record record;
   platform::Machine pc;
-  game::Cycle cycle;
+  cycle::Cycle cycle;
 };
 
 }  // namespace cycle_test

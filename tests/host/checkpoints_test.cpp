@@ -67,7 +67,7 @@ struct Checkpoints {
 class RecordAtEnds : public StepObserver {
  public:
   explicit RecordAtEnds(std::vector<nlohmann::ordered_json>& records) : records_(records) {}
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine&) override {
     if (step.end != game::GameEnd::None) records_.push_back(recordJson(record));
   }

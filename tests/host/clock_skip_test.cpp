@@ -75,7 +75,7 @@ TEST(ClockSkipScript, RefusesSkipsThatGoNowhereOrBackInTime) {
 // every tick.
 class RunLog : public StepObserver {
  public:
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override {
     stepEnds.push_back(machine.now());
     if (step.ran == game::Routine::Tick) tickTimes.push_back(record.TIM);

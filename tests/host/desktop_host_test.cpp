@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/live_session.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/window.h"
 #include "platform/machine.h"
@@ -64,14 +65,18 @@ class DesktopHostTest : public testing::Test {
   platform::Keyboard& feed(const std::vector<Event>& events, Nanoseconds behind = 0) {
     host = std::make_unique<host::desktop::DesktopHost>(
         *window, host::desktop::monotonicNow() - behind, nullptr);
+    host->feedSession(&session);
     for (const Event& e : events) push(e);
-    host->takeEvents(machine);
+    host->takeEvents();
     machine.keyboard().advanceTo(machine.now() + behind + second);
     return machine.keyboard();
   }
 
   static host::desktop::Window* window;
+  game::Record record;
   platform::Machine machine;
+  cycle::Cycle cycle;
+  host::desktop::LiveSession session{cycle, record, machine, nullptr, nullptr};
   std::unique_ptr<host::desktop::DesktopHost> host;
 };
 
@@ -136,10 +141,12 @@ TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
   // time; a key the host takes later must not count as already there.
   host =
       std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
-  host->sync(machine);
+  host->feedSession(&session);
+  host->sync(machine, cycle);
   const Nanoseconds readAt = machine.now();
+  session.advance();  // the machine goes on from the place of the sync
   push({Event::Down, SDL_SCANCODE_RETURN});
-  host->takeEvents(machine);
+  host->takeEvents();
   machine.keyboard().advanceTo(readAt);
   EXPECT_FALSE(machine.keyboard().isHeld(keys::enter));
   machine.keyboard().advanceTo(readAt + second);
@@ -149,7 +156,7 @@ TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
 TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
   host = std::make_unique<host::desktop::DesktopHost>(
       *window, host::desktop::monotonicNow() - 10 * second, nullptr);
-  host->sync(machine);
+  host->sync(machine, cycle);
   EXPECT_GE(machine.now(), 10 * second);
 }
 
@@ -160,7 +167,7 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  host->takeEvents(machine);
+  host->takeEvents();
   EXPECT_TRUE(host->quitRequested());
 }
 

@@ -1,21 +1,21 @@
-// The desktop host's pacing arithmetic: when to run, sleep or jump ahead,
-// how key events are stamped, when frames fall due, and the benchmark's
-// spreads.
+// The pacing arithmetic: when to run, sleep or catch up, when frames fall
+// due, and the benchmark's spreads.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "host/desktop/desktop_host.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pace_report.h"
-#include "host/desktop/pacer.h"
+#include "host/pacer.h"
 
 namespace {
 
+using host::Nanoseconds;
+using host::Pace;
+using host::Pacer;
 using host::desktop::FrameSchedule;
-using host::desktop::Nanoseconds;
-using host::desktop::Pace;
-using host::desktop::Pacer;
 
 constexpr Nanoseconds ms = 1'000'000;
 constexpr Nanoseconds origin = 5'000 * ms;  // the monotonic clock when the PC was switched on
@@ -38,25 +38,24 @@ TEST_P(PacerCase, DecidesFromHowFarVirtualTimeIsAhead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pacer, PacerCase,
-    testing::Values(PaceCase{"in step", 0, host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"ahead by the lead", host::desktop::pacedLead,
-                             host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"ahead by more than the lead", host::desktop::pacedLead + 1,
-                             host::desktop::pacedLead, Pace::Wait},
-                    PaceCase{"a tick's wait ahead", 20 * ms, host::desktop::pacedLead, Pace::Wait},
-                    PaceCase{"paced, 3 ms ahead", 3 * ms, host::desktop::pacedLead, Pace::Wait},
-                    PaceCase{"polling, within its lead", host::desktop::pollingLead - ms,
-                             host::desktop::pollingLead, Pace::Run},
-                    PaceCase{"polling, past its lead", host::desktop::pollingLead + ms,
-                             host::desktop::pollingLead, Pace::Wait},
-                    PaceCase{"behind, catching up by running", -50 * ms, host::desktop::pacedLead,
-                             Pace::Run},
-                    PaceCase{"behind by the limit", -host::desktop::catchUpAfter,
-                             host::desktop::pacedLead, Pace::Run},
-                    PaceCase{"too far behind", -host::desktop::catchUpAfter - 1,
-                             host::desktop::pacedLead, Pace::CatchUp},
-                    PaceCase{"suspended for an hour", -3'600'000 * ms, host::desktop::pollingLead,
-                             Pace::CatchUp}));
+    testing::Values(
+        PaceCase{"in step", 0, host::desktop::pacedLead, Pace::Run},
+        PaceCase{"ahead by the lead", host::desktop::pacedLead, host::desktop::pacedLead,
+                 Pace::Run},
+        PaceCase{"ahead by more than the lead", host::desktop::pacedLead + 1,
+                 host::desktop::pacedLead, Pace::Wait},
+        PaceCase{"a tick's wait ahead", 20 * ms, host::desktop::pacedLead, Pace::Wait},
+        PaceCase{"paced, 3 ms ahead", 3 * ms, host::desktop::pacedLead, Pace::Wait},
+        PaceCase{"polling, within its lead", host::desktop::pollingLead - ms,
+                 host::desktop::pollingLead, Pace::Run},
+        PaceCase{"polling, past its lead", host::desktop::pollingLead + ms,
+                 host::desktop::pollingLead, Pace::Wait},
+        PaceCase{"behind, catching up by running", -50 * ms, host::desktop::pacedLead, Pace::Run},
+        PaceCase{"behind by the limit", -host::catchUpAfter, host::desktop::pacedLead, Pace::Run},
+        PaceCase{"too far behind", -host::catchUpAfter - 1, host::desktop::pacedLead,
+                 Pace::CatchUp},
+        PaceCase{"suspended for an hour", -3'600'000 * ms, host::desktop::pollingLead,
+                 Pace::CatchUp}));
 
 TEST(Pacer, VirtualTimeAndRealInstantsMatchBothWays) {
   const Pacer pacer(origin);
@@ -65,14 +64,29 @@ TEST(Pacer, VirtualTimeAndRealInstantsMatchBothWays) {
   EXPECT_EQ(pacer.realAt(1234), origin + 1234);
 }
 
-TEST(Pacer, KeyEventsAreStampedWithTheirArrivalButNeverBeforeAReadTheMachineMade) {
+struct SleepCase {
+  Nanoseconds ahead;  // virtual time minus the virtual time matching now
+  int sleep;          // whole milliseconds
+};
+
+TEST(Pacer, SleepsWholeMillisecondsUntilDueOnlyWhenPastTheLead) {
+  constexpr Nanoseconds lead = 4 * ms;
+  const std::vector<SleepCase> cases = {
+      {-500 * ms, 0}, {0, 0}, {lead, 0}, {lead + 1, 5}, {20 * ms, 20}, {20 * ms + 1, 21},
+  };
   const Pacer pacer(origin);
-  // Arrived during a tick's wait, after the tick's read: its own time.
-  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 25 * ms), 30 * ms);
-  // Arrived while the machine ran ahead, past reads that did not see it.
-  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 31 * ms), 31 * ms);
-  // Arrived while the machine lags behind: in its future.
-  EXPECT_EQ(pacer.stampFor(origin + 30 * ms, 10 * ms), 30 * ms);
+  const Nanoseconds real = origin + 1'000 * ms;
+  for (const SleepCase& c : cases) {
+    EXPECT_EQ(pacer.sleepMilliseconds(1'000 * ms + c.ahead, real, lead), c.sleep) << c.ahead;
+  }
+}
+
+TEST(Pacer, RebaseMakesAVirtualTimeDueNow) {
+  Pacer pacer(origin);
+  // A page hidden for eight seconds: virtual time stood at 700 ms meanwhile.
+  pacer.rebase(700 * ms, origin + 9'000 * ms);
+  EXPECT_EQ(pacer.virtualAt(origin + 9'000 * ms), 700 * ms);
+  EXPECT_EQ(pacer.virtualAt(origin + 9'010 * ms), 710 * ms);
 }
 
 TEST(FrameSchedule, IntervalFollowsTheRefreshRate) {

@@ -30,27 +30,27 @@ namespace keys = platform::keys;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
-// A host that hands the planned key events over at its syncs, as the desktop
-// does: each once the machine has come within a few milliseconds of its
+// A host that hands the planned key events over at each place of the cycle,
+// as the desktop does: each once the machine has come within a few milliseconds of its
 // arrival, stamped up to 5 ms before the arrival (keys taken late, while the
 // machine ran ahead). At the planned times it asks for a jump of virtual
 // time, as the desktop does when it has fallen behind.
-class LiveHost : public platform::HostLink {
+class LiveHost {
  public:
   LiveHost(const headless::Script& plan, std::vector<Nanoseconds> skipRequests)
       : plan_(plan), skipRequests_(std::move(skipRequests)) {}
 
   void attach(LiveSession& session) { session_ = &session; }
 
-  void sync(platform::Machine& machine) override {
+  void feed(const platform::Machine& machine) {
     constexpr Nanoseconds lead = 3 * ms;
     while (nextKey_ < plan_.keyEvents.size() &&
            plan_.keyEvents[nextKey_].at <= machine.now() + lead) {
       const headless::KeyEvent& event = plan_.keyEvents[nextKey_++];
       const Nanoseconds asked = event.at - static_cast<Nanoseconds>(jitter() % (5 * ms));
-      const Nanoseconds stamp =
-          session_->deliverKey(event.key, event.action == KeyAction::Press, asked);
-      if (stamp != asked) ++stampsMoved;
+      session_->newBatch();
+      const auto delivered = session_->deliverKey(event.key, event.action, asked);
+      if (delivered && delivered->at != asked) ++stampsMoved;
     }
     if (nextSkip_ < skipRequests_.size() && machine.now() >= skipRequests_[nextSkip_]) {
       ++nextSkip_;
@@ -98,14 +98,15 @@ LiveRun playLive(const headless::Script& plan, std::vector<Nanoseconds> skipRequ
   headless::CheckpointWriter checkpointWriter(checkpoints);
   game::Record record;
   platform::Machine machine(startHundredths);
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, &recorder, &checkpointWriter);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, &recorder, &checkpointWriter);
   LiveHost host(plan, std::move(skipRequests));
   host.attach(session);
-  machine.attachHost(&host);
   int gameEnds = 0;
-  while (!cycle.ended() && machine.now() < 40'000 * ms) {
-    if (session.step().end != game::GameEnd::None && ++gameEnds == to.killedAfterGameEnds) {
+  while (!cycle.ended() && !(machine.now() >= 40'000 * ms && session.mayStopHere())) {
+    host.feed(machine);
+    const std::optional<cycle::Step> step = session.advance();
+    if (step && step->end != game::GameEnd::None && ++gameEnds == to.killedAfterGameEnds) {
       std::raise(SIGKILL);
     }
   }
@@ -217,15 +218,15 @@ TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
 TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
   game::Record record;
   platform::Machine machine;
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, nullptr, nullptr);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, nullptr, nullptr);
   machine.clock().skipTo(10 * ms);
   machine.flushTypeAhead();  // the keyboard has delivered up to now
   const Nanoseconds flushed = machine.now();
-  EXPECT_EQ(session.deliverKey(keys::a, true, 2 * ms), flushed + 1);
+  EXPECT_EQ(session.deliverKey(keys::a, KeyAction::Press, 2 * ms)->at, flushed + 1);
   // Never before the latest event either, nor moved when it is later.
-  EXPECT_EQ(session.deliverKey(keys::a, false, 5 * ms), flushed + 1);
-  EXPECT_EQ(session.deliverKey(keys::d, true, 50 * ms), 50 * ms);
+  EXPECT_EQ(session.deliverKey(keys::a, KeyAction::Release, 5 * ms)->at, flushed + 1);
+  EXPECT_EQ(session.deliverKey(keys::d, KeyAction::Press, 50 * ms)->at, 50 * ms);
 }
 
 TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
@@ -243,8 +244,8 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
       machine.keyboard().release(event.key, event.at);
     }
   }
-  game::Cycle cycle(record, machine);
-  LiveSession session(cycle, &recorder, nullptr);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, record, machine, &recorder, nullptr);
   while (session.step().ran != game::Routine::HELL) ASSERT_FALSE(cycle.ended());
   const Nanoseconds gameEnd = machine.now();
   session.requestSkip(gameEnd + 1000 * ms);

@@ -132,28 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The keyboard through the machine ----------------------------------------
 
-// A host that presses a key during its first sync, as a desktop host feeds
-// the events that came in while the game ran.
-class PressingHost : public HostLink {
- public:
-  void sync(Machine& machine) override {
-    if (syncs++ == 0) machine.keyboard().press(keys::esc, machine.now());
-  }
-  int syncs = 0;
-};
-
-TEST(MachineKeyboard, ReadScanCodeSeesWhatTheHostFedAtItsSync) {
-  Machine pc;
-  PressingHost host;
-  pc.attachHost(&host);
-  EXPECT_EQ(pc.readScanCode(), 1);
-  pc.busyWait(10.0F);
-  EXPECT_EQ(host.syncs, 2);
-  pc.attachHost(nullptr);
-  pc.readScanCode();
-  EXPECT_EQ(host.syncs, 2);
-}
-
 TEST(MachineKeyboard, OperationsCatchUpWithKeysDueByNow) {
   // Each key becomes due during the operation's own charge.
   struct Case {

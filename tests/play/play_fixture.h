@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "platform/machine.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "platform/machine.h"
 
 namespace play::testing {
@@ -12,20 +12,20 @@ namespace {
 TEST(WholeGame, DefaultGameRunsStraightIntoTheBottomWall) {
   game::Record r;
   platform::Machine pc;
-  game::Cycle cycle(r, pc);
+  cycle::Cycle cycle;
   pc.keyboard().press(platform::keys::enter, 50'000'000);
   pc.keyboard().release(platform::keys::enter, 100'000'000);
   int guard = 0;
-  while (cycle.next() != game::Routine::Tick && ++guard < 100'000) cycle.step();
+  while (cycle.next() != game::Routine::Tick && ++guard < 100'000) cycle.step(r, pc);
   ASSERT_EQ(cycle.next(), game::Routine::Tick);
   EXPECT_EQ(r.SP, 1);
   EXPECT_EQ(r.GOL, r.GOL1);
   const platform::Nanoseconds start = pc.now();
 
   int ticks = 0;
-  game::Step step;
+  cycle::Step step;
   do {
-    step = cycle.step();
+    step = cycle.step(r, pc);
     ++ticks;
   } while (step.end == game::GameEnd::None && ticks < 1000);
   EXPECT_EQ(step.end, game::GameEnd::Wall);

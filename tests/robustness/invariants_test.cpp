@@ -19,12 +19,12 @@ namespace {
 class Tamper : public host::headless::StepObserver {
  public:
   Tamper(int tick, std::function<void(game::Record&)> change,
-         std::function<bool(game::Step&)> skip = nullptr)
+         std::function<bool(cycle::Step&)> skip = nullptr)
       : tick_(tick), change_(std::move(change)), skip_(std::move(skip)) {}
 
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override {
-    game::Step shown = step;
+    cycle::Step shown = step;
     if (skip_ && skip_(shown)) return;
     if (step.ran == game::Routine::Tick && ++ticks_ == tick_) {
       game::Record changed = record;
@@ -41,7 +41,7 @@ class Tamper : public host::headless::StepObserver {
   int tick_;
   int ticks_ = 0;
   std::function<void(game::Record&)> change_;
-  std::function<bool(game::Step&)> skip_;
+  std::function<bool(cycle::Step&)> skip_;
 };
 
 // Two games of one player, the worm going straight down into the wall.
@@ -93,24 +93,24 @@ TEST(InvariantCheck, NamesTheFaultSlippedIn) {
 TEST(InvariantCheck, NamesACycleThatNests) {
   const struct {
     const char* fault;
-    std::function<bool(game::Step&)> skip;
+    std::function<bool(cycle::Step&)> skip;
     const char* named;
   } cases[] = {
       {"a tick that names the settings screen next",
-       [](game::Step& s) {
+       [](cycle::Step& s) {
          if (s.ran == game::Routine::Tick && s.end == game::GameEnd::None)
            s.next = game::Routine::MENJU;
          return false;
        },
        "outside the cycle"},
       {"a routine that runs where another was named",
-       [](game::Step& s) {
+       [](cycle::Step& s) {
          if (s.ran == game::Routine::ALKU) s.ran = game::Routine::Tick;
          return false;
        },
        "did not name"},
       {"a wipe a step short",
-       [n = 0](game::Step& s) mutable { return s.ran == game::Routine::WipeStep && ++n == 100; },
+       [n = 0](cycle::Step& s) mutable { return s.ran == game::Routine::WipeStep && ++n == 100; },
        "the wipe took 320 steps"},
   };
   for (const auto& c : cases) {

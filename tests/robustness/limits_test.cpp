@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "host/headless/headless_run.h"
 #include "platform/machine.h"
@@ -29,11 +29,11 @@ constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 // run on from it.
 class CycleRun {
  public:
-  explicit CycleRun(std::int64_t clock = platform::noonHundredths) : pc(clock), cycle(r, pc) {}
+  explicit CycleRun(std::int64_t clock = platform::noonHundredths) : pc(clock) {}
 
   // Steps until `routine` is the next to run.
   void runUntil(Routine routine) {
-    for (int k = 0; k < 10'000'000 && cycle.next() != routine; ++k) cycle.step();
+    for (int k = 0; k < 10'000'000 && cycle.next() != routine; ++k) cycle.step(r, pc);
     ASSERT_EQ(cycle.next(), routine);
   }
 
@@ -55,8 +55,10 @@ class CycleRun {
     tap(platform::keys::esc, static_cast<double>(pc.now()) / ms + 1);
     runUntil(Routine::HELL);
     runUntil(Routine::SettingsPass);
-    cycle.step();
+    cycle.step(r, pc);
   }
+
+  cycle::Step step() { return cycle.step(r, pc); }
 
   // Puts the food square right below a head that goes straight down, so that
   // the next tick's step brings the head next to it.
@@ -82,7 +84,7 @@ class CycleRun {
 
   game::Record r;
   platform::Machine pc;
-  game::Cycle cycle;
+  cycle::Cycle cycle;
 };
 
 // Two players, chosen on the settings screen: the highlight down to the last
@@ -136,7 +138,7 @@ TEST(Limits, AWormAtTheLongestLengthStaysThereAndStillScores) {
       SCOPED_TRACE("food " + std::to_string(food));
       run.foodAhead(worm.X[0], worm.Y[0]);
       game::Record before = run.r;
-      run.cycle.step();
+      run.step();
       ASSERT_EQ(run.cycle.next(), Routine::Tick);
       // Held at 3499, the largest the histories hold; the food still scores
       // and still speeds the game up.
@@ -188,7 +190,7 @@ TEST(Limits, AScorePast32767ShowsAs32767) {
     // More than 3276 foods' worth: one more food takes it past 32767.
     worm.score = 32765;
     run.foodAhead(worm.X[0], worm.Y[0]);
-    run.cycle.step();
+    run.step();
     ASSERT_EQ(worm.score, 32775);
     EXPECT_EQ(run.text(worm.statusRow, 20, 19),
               std::string(c.worm == 1 ? "PL1" : "PL2") + " pisteet: 32767 ");
@@ -204,7 +206,7 @@ TEST(Limits, APlayingTimePast32767ShowsAs32767) {
   run.startGame();
   // A game that has gone on for nine hours: it started 32770 s ago.
   run.r.TIMEZ = run.r.TIMEZ - 32770;
-  run.cycle.step();
+  run.step();
   EXPECT_EQ(run.r.TIM, 32767);
   EXPECT_EQ(run.text(1, 40, 12), "Aika: 32767 ");
   run.endGame();
@@ -215,7 +217,7 @@ TEST(Limits, APlayingTimePast32767ShowsAs32767) {
 // The playing time of every tick, and how the game ended.
 class TimeLog : public host::headless::StepObserver {
  public:
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine&) override {
     if (step.ran != Routine::Tick) return;
     times.push_back(record.TIM);

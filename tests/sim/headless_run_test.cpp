@@ -18,7 +18,7 @@ Script script(const std::string& text) { return parseScript(text, "test"); }
 // Remembers every step and the food position the first game set up.
 class StepLog : public StepObserver {
  public:
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine&) override {
     steps.push_back(step);
     if (step.ran == game::Routine::ALKU && !foodSet) {
@@ -27,7 +27,7 @@ class StepLog : public StepObserver {
       foodY = record.HY;
     }
   }
-  std::vector<game::Step> steps;
+  std::vector<cycle::Step> steps;
   bool foodSet = false;
   float foodX = 0;
   float foodY = 0;

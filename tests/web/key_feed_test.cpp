@@ -32,10 +32,8 @@ struct CodeCase {
 TEST(KeyFeed, PageCodesBecomeTheKeyboardsBytes) {
   // Down at 1 ms, up at 11 ms; an extended key's code follows its prefix.
   const std::vector<CodeCase> cases = {
-      {"KeyA", {30, 30, 158, 158}},
-      {"ArrowLeft", {224, 75, 224, 203}},
-      {"Numpad4", {75, 75, 203, 203}},
-      {"Enter", {28, 28, 156, 156}},
+      {"KeyA", {30, 30, 158, 158}},         {"ArrowLeft", {224, 75, 224, 203}},
+      {"Numpad4", {75, 75, 203, 203}},      {"Enter", {28, 28, 156, 156}},
       {"NumpadEnter", {224, 28, 224, 156}},
   };
   for (const CodeCase& c : cases) {
@@ -43,8 +41,9 @@ TEST(KeyFeed, PageCodesBecomeTheKeyboardsBytes) {
     KeyFeed feed(start);
     ASSERT_TRUE(feed.keyEvent(c.code, true, 1 * ms, keyboard)) << c.code;
     ASSERT_TRUE(feed.keyEvent(c.code, false, 11 * ms, keyboard)) << c.code;
-    const std::vector<std::uint8_t> bytes = {portAt(keyboard, 1 * ms), portAt(keyboard, ms + ms / 2),
-                                             portAt(keyboard, 11 * ms), portAt(keyboard, 11 * ms + ms / 2)};
+    const std::vector<std::uint8_t> bytes = {
+        portAt(keyboard, 1 * ms), portAt(keyboard, ms + ms / 2), portAt(keyboard, 11 * ms),
+        portAt(keyboard, 11 * ms + ms / 2)};
     EXPECT_EQ(bytes, c.bytes) << c.code;
   }
 }
@@ -65,8 +64,8 @@ TEST(KeyFeed, AKeyTakesEffectAtItsStampEvenWhenItArrivesLate) {
 TEST(KeyFeed, DropsWhatTheKeyboardMustNotGet) {
   platform::Keyboard keyboard;
   KeyFeed feed(start);
-  EXPECT_FALSE(feed.keyEvent("Lang1", true, 0, keyboard));      // no PC key
-  EXPECT_FALSE(feed.keyEvent("KeyD", false, 0, keyboard));      // not down
+  EXPECT_FALSE(feed.keyEvent("Lang1", true, 0, keyboard));  // no PC key
+  EXPECT_FALSE(feed.keyEvent("KeyD", false, 0, keyboard));  // not down
   EXPECT_TRUE(feed.keyEvent("KeyD", true, 1 * ms, keyboard));
   EXPECT_FALSE(feed.keyEvent("KeyD", true, 2 * ms, keyboard));  // the browser's repeat
   EXPECT_TRUE(feed.keyEvent("KeyD", false, 3 * ms, keyboard));
@@ -89,9 +88,9 @@ TEST(KeyFeed, LosingTheKeyboardReleasesEveryHeldKey) {
   KeyFeed feed(start);
   feed.keyEvent("ArrowUp", true, 0, keyboard);
   feed.keyEvent("KeyA", true, 5 * ms, keyboard);
-  ASSERT_TRUE(feed.anyHeld());
+  ASSERT_FALSE(keyboard.heldOnceQueued().empty());
   feed.releaseHeld(40 * ms, keyboard);
-  EXPECT_FALSE(feed.anyHeld());
+  EXPECT_TRUE(keyboard.heldOnceQueued().empty());
   keyboard.advanceTo(50 * ms);
   EXPECT_FALSE(keyboard.isHeld(platform::keys::up));
   EXPECT_FALSE(keyboard.isHeld(platform::keys::a));
@@ -121,8 +120,9 @@ TEST(KeyFeed, KeysFedAsTheyComeActAsKeysQueuedUpFront) {
   // the whole replay before the run. The port must not tell them apart.
   platform::Keyboard live;
   KeyFeed feed(start);
-  const std::vector<std::pair<std::string, bool>> keys = {{"ArrowLeft", true}, {"KeyA", true}, {"ArrowLeft", false},
-                                                          {"Space", true},     {"KeyA", false}, {"Space", false}};
+  const std::vector<std::pair<std::string, bool>> keys = {{"ArrowLeft", true},  {"KeyA", true},
+                                                          {"ArrowLeft", false}, {"Space", true},
+                                                          {"KeyA", false},      {"Space", false}};
   std::vector<std::uint8_t> livePort;
   Nanoseconds now = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -143,7 +143,8 @@ TEST(KeyFeed, KeysFedAsTheyComeActAsKeysQueuedUpFront) {
   now = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     now += 300 * ms + static_cast<Nanoseconds>(i) * 137'000;
-    for (Nanoseconds t = now; t < now + 300 * ms; t += 7 * ms) upFrontPort.push_back(portAt(upFront, t));
+    for (Nanoseconds t = now; t < now + 300 * ms; t += 7 * ms)
+      upFrontPort.push_back(portAt(upFront, t));
   }
   EXPECT_EQ(livePort, upFrontPort);
   EXPECT_EQ(live.bufferedKeys(), upFront.bufferedKeys());

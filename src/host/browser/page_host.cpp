@@ -9,15 +9,21 @@ namespace {
 // How often a hidden page looks whether it is shown again.
 constexpr int hiddenPoll = 100;
 
+// The longest lead: the browser clamps short timers to about this.
+constexpr Nanoseconds maxLead = 4'000'000;
+
 }  // namespace
 
 PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
-    : kind_(kind), feed_(feed), pace_(page::now()), lastHandedBack_(page::now()) {}
+    : kind_(kind), feed_(feed), pacer_(page::now()), lastHandedBack_(page::now()) {}
 
 void PageHost::sync(platform::Machine& machine) {
-  if (stopped_ || machine.now() - lastLook_ < lookInterval) return;
-  lastLook_ = machine.now();
-  if (lookAtPage(machine)) keepPace(machine);
+  if (!stopped_ && machine.now() - lastLook_ >= lookInterval) {
+    lastLook_ = machine.now();
+    if (lookAtPage(machine)) keepPace(machine);
+  }
+  // The machine goes on from here: a key taken later comes after it.
+  if (feed_ != nullptr) feed_->goneOnFrom(machine.now());
 }
 
 bool PageHost::lookAtPage(platform::Machine& machine) {
@@ -36,22 +42,24 @@ bool PageHost::lookAtPage(platform::Machine& machine) {
 }
 
 void PageHost::takeKeys(platform::Machine& machine) {
-  KeyStamps stamps(pace_, machine.now());
+  if (feed_ != nullptr) feed_->newBatch();
   while (const auto event = page::takeKey()) {
     // Keys reach only a game played at the keyboard.
     if (feed_ == nullptr) continue;
-    const Nanoseconds at = stamps.stamp(event->time);
+    const Nanoseconds at = pacer_.virtualAt(event->time);
     if (event->kind == page::KeyEvent::Kind::FocusLost) {
       feed_->releaseHeld(at, machine.keyboard());
     } else {
-      feed_->keyEvent(event->code, event->kind == page::KeyEvent::Kind::Down, at, machine.keyboard());
+      feed_->keyEvent(event->code, event->kind == page::KeyEvent::Kind::Down, at,
+                      machine.keyboard());
     }
   }
 }
 
 void PageHost::standStillWhileHidden(platform::Machine& machine) {
-  while ((page::poll() & (page::hidden | page::runWaiting)) == page::hidden) page::sleep(hiddenPoll);
-  pace_.rebase(machine.now(), page::now());
+  while ((page::poll() & (page::hidden | page::runWaiting)) == page::hidden)
+    page::sleep(hiddenPoll);
+  pacer_.rebase(machine.now(), page::now());
   lastHandedBack_ = page::now();
 }
 
@@ -62,8 +70,11 @@ void PageHost::keepPace(platform::Machine& machine) {
   }
   for (;;) {
     const Nanoseconds real = page::now();
-    pace_.keepUp(machine.now(), real);
-    const int milliseconds = pace_.sleepFor(machine.now(), real);
+    // Far behind, the game just stood still meanwhile: it goes on from
+    // where it stood instead of racing through the missed time.
+    if (pacer_.pace(machine.now(), real, maxLead) == Pace::CatchUp)
+      pacer_.rebase(machine.now(), real);
+    const int milliseconds = pacer_.sleepMilliseconds(machine.now(), real, maxLead);
     if (milliseconds == 0) {
       if (real - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
       return;

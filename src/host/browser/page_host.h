@@ -1,5 +1,5 @@
 #pragma once
-// The browser host's side of the machine: at every sync it takes the page's
+// The browser host's side of the machine: at every place of the cycle it takes the page's
 // keys (in a game played at the keyboard), keeps virtual time in step with
 // the page's clock (except in a fast run), shows the screen at most once a
 // display frame, and notes what the page asks for. A page that is hidden
@@ -8,8 +8,8 @@
 
 #include "host/browser/canvas_picture.h"
 #include "host/browser/key_feed.h"
-#include "host/browser/pace.h"
 #include "host/browser/page.h"
+#include "host/pacer.h"
 #include "platform/machine.h"
 
 namespace host::browser {
@@ -26,13 +26,15 @@ inline constexpr Nanoseconds longestBusy = 50'000'000;
 // slept in parts, the page looked at between them.
 inline constexpr int longestSleep = 50;
 
-class PageHost : public platform::HostLink {
+class PageHost {
  public:
   // A host for a run of this kind; `feed` takes the keys of a Play run
   // (nullptr for the others) and must outlive the host.
   PageHost(page::RunKind kind, KeyFeed* feed);
 
-  void sync(platform::Machine& machine) override;
+  // Runs at every place of the cycle: between two steps and in a routine's
+  // pause.
+  void sync(platform::Machine& machine);
 
   // Shows the screen now if it changed since it was last shown.
   void show(const platform::Screen& screen);
@@ -57,7 +59,7 @@ class PageHost : public platform::HostLink {
 
   page::RunKind kind_;
   KeyFeed* feed_;
-  Pace pace_;
+  Pacer pacer_;
   CanvasPicture picture_;
   Nanoseconds lastLook_ = 0;
   Nanoseconds lastShown_ = 0;

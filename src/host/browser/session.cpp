@@ -13,21 +13,12 @@ namespace {
 // The script of a run: the replay as the page gave it, or for a game at the
 // keyboard one that starts at the browser's time of day and never stops.
 headless::Script scriptFor(const page::RunRequest& request) {
-  if (request.kind != page::RunKind::Play) return headless::parseScript(request.script, request.name);
+  if (request.kind != page::RunKind::Play)
+    return headless::parseScript(request.script, request.name);
   headless::Script script;
   script.clock = page::localHundredths();
   script.stop = std::numeric_limits<platform::Nanoseconds>::max();
   return script;
-}
-
-const char* endName(game::GameEnd end) {
-  switch (end) {
-    case game::GameEnd::Esc: return "esc";
-    case game::GameEnd::Trail: return "trail";
-    case game::GameEnd::Wall: return "wall";
-    case game::GameEnd::None: break;
-  }
-  return "";
 }
 
 }  // namespace
@@ -35,18 +26,22 @@ const char* endName(game::GameEnd end) {
 Session::Session(const page::RunRequest& request)
     : kind_(request.kind),
       script_(scriptFor(request)),
-      feed_(kind_ == page::RunKind::Play ? std::optional<KeyFeed>(std::in_place, *script_.clock) : std::nullopt),
+      feed_(kind_ == page::RunKind::Play ? std::optional<KeyFeed>(std::in_place, *script_.clock)
+                                         : std::nullopt),
       host_(kind_, feed_ ? &*feed_ : nullptr),
       run_(script_) {
-  run_.machine().attachHost(&host_);
   run_.addObserver(*this);
 }
 
-Session::~Session() { run_.machine().attachHost(nullptr); }
+Session::~Session() = default;
 
 void Session::run() {
   page::runStarted(kind_);
-  const headless::RunResult result = run_.run();
+  while (!run_.finished()) {
+    host_.sync(run_.machine());
+    run_.advance();
+  }
+  const headless::RunResult result = run_.result();
   host_.show(run_.machine().screen());
   const std::string record = headless::recordJsonText(run_.record());
   if (host_.stopped()) {
@@ -56,9 +51,10 @@ void Session::run() {
   }
 }
 
-void Session::observe(const game::Step& step, const game::Record& record, const platform::Machine& machine) {
+void Session::observe(const cycle::Step& step, const game::Record& record,
+                      const platform::Machine& machine) {
   if (step.end != game::GameEnd::None) {
-    page::gameEnded(headless::formatMilliseconds(machine.now()), endName(step.end),
+    page::gameEnded(headless::formatMilliseconds(machine.now()), game::gameEndName(step.end),
                     headless::recordJsonText(record));
   }
   // Game end takes no time of its own: the state right after it cannot be

@@ -35,7 +35,8 @@ class Session : private headless::StepObserver {
   void answerQuestion();
 
  private:
-  void observe(const game::Step& step, const game::Record& record, const platform::Machine& machine) override;
+  void observe(const cycle::Step& step, const game::Record& record,
+               const platform::Machine& machine) override;
   // What was played so far, as a script that stops now.
   headless::Script replaySoFar() const;
 

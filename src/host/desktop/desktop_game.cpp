@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/game_outputs.h"
@@ -67,20 +67,21 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
   }
   const auto record = std::make_unique<game::Record>();
   platform::Machine machine(startHundredths);
-  game::Cycle cycle(*record, machine);
-  LiveSession session(cycle, recorder ? &*recorder : nullptr, checkpoints);
+  cycle::Cycle cycle;
+  LiveSession session(cycle, *record, machine, recorder ? &*recorder : nullptr, checkpoints);
   DesktopHost host(window, monotonicNow(), report);
   host.feedSession(&session);
-  machine.attachHost(&host);
-  while (!cycle.ended() && !host.quitRequested()) {
-    if (report != nullptr && cycle.next() == game::Routine::Tick) report->tickStarting();
-    const game::Step step = session.step();
-    if (step.end != game::GameEnd::None) outputs.gameEnded();
-    if (report != nullptr && step.ran == game::Routine::Tick) {
-      report->tickEnded(static_cast<int>(cycle.record().B));
+  while (!cycle.ended() && !(host.quitRequested() && session.mayStopHere())) {
+    // A tick's start is measured at the place just before it.
+    const bool tickStarts = cycle.next() == game::Routine::Tick && !cycle.inPause();
+    if (report != nullptr && tickStarts) report->tickStarting();
+    host.sync(machine, cycle);
+    const std::optional<cycle::Step> step = session.advance();
+    if (step && step->end != game::GameEnd::None) outputs.gameEnded();
+    if (report != nullptr && step && step->ran == game::Routine::Tick) {
+      report->tickEnded(static_cast<int>(record->B));
     }
   }
-  machine.attachHost(nullptr);
   session.finish();
   return machine.exitStatus();
 }
@@ -91,7 +92,7 @@ class PlaybackFollower : public headless::StepObserver {
  public:
   PlaybackFollower(DesktopHost& host, const platform::Machine& machine, GameOutputs& outputs)
       : host_(host), machine_(machine), outputs_(outputs) {}
-  void observe(const game::Step& step, const game::Record&, const platform::Machine&) override {
+  void observe(const cycle::Step& step, const game::Record&, const platform::Machine&) override {
     if (step.end != game::GameEnd::None) outputs_.gameEnded();
   }
   void skipped(const headless::ClockSkip&) override { host_.rebase(machine_); }
@@ -113,9 +114,10 @@ int playReplay(Window& window, const headless::Script& script, GameOutputs& outp
   // The checkpoint line of a game end is written before it is put in place.
   if (checkpoints != nullptr) run.addObserver(*checkpoints);
   run.addObserver(follower);
-  run.machine().attachHost(&host);
-  while (!run.finished() && !host.quitRequested()) run.stepOnce();
-  run.machine().attachHost(nullptr);
+  while (!run.finished() && !(host.quitRequested() && !run.cycle().inPause())) {
+    host.sync(run.machine(), run.cycle());
+    run.advance();
+  }
   if (checkpoints != nullptr) {
     checkpoints->finish(run.record(), run.machine(),
                         run.result().outcome == headless::Outcome::ProgramEnded);

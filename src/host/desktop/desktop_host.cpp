@@ -39,17 +39,25 @@ bool DesktopHost::takeQuit() {
 }
 
 void DesktopHost::rebase(const platform::Machine& machine) {
-  pacer_ = Pacer(monotonicNow() - machine.now());
+  pacer_.rebase(machine.now(), monotonicNow());
 }
 
-void DesktopHost::sync(platform::Machine& machine) {
+namespace {
+
+// Whether the game paces itself with busy waits just now (the ticks, the
+// wipe) rather than only polling the keyboard (the settings loop).
+bool pacing(const cycle::Cycle& cycle) { return cycle.inPause() || cycle::hasPause(cycle.next()); }
+
+}  // namespace
+
+void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   const Nanoseconds now = monotonicNow();
-  if (now - lastPoll_ >= pollInterval) takeEvents(machine);
+  if (now - lastPoll_ >= pollInterval) takeEvents();
   if (frames_.due(now)) showFrame(machine);
-  const bool paced = pacing(machine);
+  const bool paced = pacing(cycle);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
       break;
@@ -60,43 +68,7 @@ void DesktopHost::sync(platform::Machine& machine) {
       catchUp(machine, pacer_.virtualAt(now));
       break;
   }
-  // The machine reads the port right after this, at its present virtual
-  // time: a later event must come after that read.
-  earliestStamp_ = std::max(earliestStamp_, machine.now() + 1);
   if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
-}
-
-bool DesktopHost::pacing(const platform::Machine& machine) {
-  if (machine.busyWaitPasses() != busyWaitPasses_) {
-    busyWaitPasses_ = machine.busyWaitPasses();
-    lastBusyWait_ = machine.now();
-  }
-  return machine.now() - lastBusyWait_ < pacedSpan;
-}
-
-Nanoseconds DesktopHost::earliestStamp(const platform::Machine& machine) const {
-  // Nor before what the keyboard has already delivered (a flush, a discard):
-  // the stamp is then the time the event really takes effect.
-  return std::max(earliestStamp_, machine.keyboard().deliveredUpTo() + 1);
-}
-
-void DesktopHost::deliverKey(platform::Machine& machine, const KeyEvent& event) {
-  if (event.pressed) {
-    if (std::ranges::find(held_, event.key) == held_.end()) held_.push_back(event.key);
-  } else {
-    std::erase(held_, event.key);
-  }
-  if (session_ != nullptr) {
-    earliestStamp_ =
-        std::max(earliestStamp_, session_->deliverKey(event.key, event.pressed, event.at));
-    return;
-  }
-  earliestStamp_ = std::max(earliestStamp_, event.at);
-  if (event.pressed) {
-    machine.keyboard().press(event.key, event.at);
-  } else {
-    machine.keyboard().release(event.key, event.at);
-  }
 }
 
 void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) {
@@ -109,15 +81,15 @@ void DesktopHost::catchUp(platform::Machine& machine, Nanoseconds to) {
   }
 }
 
-void DesktopHost::takeEvents(platform::Machine& machine) {
+void DesktopHost::takeEvents() {
   const Nanoseconds arrival = monotonicNow();
   lastPoll_ = arrival;
+  if (session_ != nullptr) session_->newBatch();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handleEvent(machine, event, arrival);
+  while (SDL_PollEvent(&event) != 0) handleEvent(event, arrival);
 }
 
-void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event,
-                              Nanoseconds arrival) {
+void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -125,15 +97,17 @@ void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event
     case SDL_KEYDOWN:
       // The machine repeats held keys itself; the desktop's repeats are not
       // passed on.
-      if (event.key.repeat == 0) handleKey(machine, event.key.keysym.scancode, true, arrival);
+      if (event.key.repeat == 0) handleKey(event.key.keysym.scancode, true, arrival);
       break;
     case SDL_KEYUP:
-      handleKey(machine, event.key.keysym.scancode, false, arrival);
+      handleKey(event.key.keysym.scancode, false, arrival);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          releaseHeldKeys(machine, arrival);
+          // The window lost the keyboard: no key it will not hear go up
+          // stays down.
+          if (session_ != nullptr) session_->releaseHeldKeys(pacer_.virtualAt(arrival));
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           frames_ = FrameSchedule(FrameSchedule::intervalFor(window_.refreshRate()), arrival);
@@ -154,8 +128,7 @@ void DesktopHost::handleEvent(platform::Machine& machine, const SDL_Event& event
   }
 }
 
-void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool pressed,
-                            Nanoseconds arrival) {
+void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
   // F11 belongs to the desktop: it toggles full-screen and never reaches the
   // game.
   if (scancode == SDL_SCANCODE_F11) {
@@ -164,19 +137,10 @@ void DesktopHost::handleKey(platform::Machine& machine, int scancode, bool press
   }
   const std::optional<platform::Key> key = keyForUsage(scancode);
   // A replay plays its own keys.
-  if (!key || playback_) return;
-  // A release of a key pressed before the window had the keyboard is not
-  // the game's business.
-  if (!pressed && std::ranges::find(held_, *key) == held_.end()) return;
-  deliverKey(machine, {*key, pressed, pacer_.stampFor(arrival, earliestStamp(machine))});
-  if (pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
-}
-
-void DesktopHost::releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival) {
-  // The window lost the keyboard: no key it will not hear go up stays down.
-  const std::vector<platform::Key> held = held_;
-  for (const platform::Key& key : held)
-    deliverKey(machine, {key, false, pacer_.stampFor(arrival, earliestStamp(machine))});
+  if (!key || session_ == nullptr) return;
+  const run::KeyAction action = pressed ? run::KeyAction::Press : run::KeyAction::Release;
+  const bool delivered = session_->deliverKey(*key, action, pacer_.virtualAt(arrival)).has_value();
+  if (delivered && pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
 }
 
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
@@ -195,7 +159,7 @@ void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
     } else {
       sleepUntil(until);
     }
-    if (keyArrived || monotonicNow() - lastPoll_ >= pollInterval) takeEvents(machine);
+    if (keyArrived || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
     if (frames_.due(monotonicNow())) showFrame(machine);
   }
 }

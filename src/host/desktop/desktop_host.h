@@ -1,6 +1,6 @@
 #pragma once
 // The desktop host: drives the emulated PC from a real window, the real
-// keyboard and real time. At every sync it takes the window's events (at
+// keyboard and real time. At every place of the cycle it takes the window's events (at
 // most about once a millisecond), shows a frame when a display refresh is
 // due, and sleeps until real time reaches the machine's virtual time, so
 // that the game's busy waits cost no CPU.
@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "cycle/cycle.h"
 #include "host/desktop/frame_schedule.h"
-#include "host/desktop/pacer.h"
+#include "host/pacer.h"
 #include "platform/machine.h"
 
 union SDL_Event;
@@ -20,28 +21,36 @@ class Window;
 class PaceReport;
 class LiveSession;
 
+using host::Nanoseconds;
+
+// How far virtual time may run ahead of real time before the host sleeps.
+// While the game paces itself with busy waits (the ticks, the wipe), every
+// step keeps close to its time, so that a tick samples the keyboard when it
+// is due:
+inline constexpr Nanoseconds pacedLead = 500'000;
+// while it only polls (the settings loop, thousands of port reads a second),
+// several milliseconds, so that it sleeps about a hundred times a second
+// rather than once a read.
+inline constexpr Nanoseconds pollingLead = 8'000'000;
+
 // How often the window's events are taken while the machine runs.
 inline constexpr Nanoseconds pollInterval = 5'000'000;
 
-// A key going down or up, at the virtual time it enters the keyboard.
-struct KeyEvent {
-  platform::Key key;
-  bool pressed = false;
-  Nanoseconds at = 0;
-};
-
-class DesktopHost final : public platform::HostLink {
+class DesktopHost final {
  public:
   // A host showing the machine in `window`; virtual time 0 is the real
   // instant `origin` of the monotonic clock. `report` may be nullptr.
   DesktopHost(Window& window, Nanoseconds origin, PaceReport* report);
 
-  void sync(platform::Machine& machine) override;
+  // Runs at every place of the cycle: between two steps and in a routine's
+  // pause. Takes events, shows a frame when one is due, and sleeps until
+  // real time reaches the machine's virtual time.
+  void sync(platform::Machine& machine, const cycle::Cycle& cycle);
 
-  // A game played live: key events go through the session, which records
-  // them, and when the host falls far behind, the session makes virtual time
-  // jump between two steps. Without a session they go straight to the
-  // machine. The session must outlive the host.
+  // A game played live: key events go through the session, which stamps and
+  // records them, and when the host falls far behind, the session makes
+  // virtual time jump between two steps. Without a session the game's keys
+  // are not taken. The session must outlive the host.
   void feedSession(LiveSession* session) { session_ = session; }
   // A replay played back: the game keys of the real keyboard are ignored,
   // and when the host falls far behind, real time is taken as it comes
@@ -58,25 +67,16 @@ class DesktopHost final : public platform::HostLink {
   bool quitRequested() const { return quit_; }
 
   // Takes the window's events that have arrived: keys, focus, closing.
-  void takeEvents(platform::Machine& machine);
+  void takeEvents();
 
-  // The one way a key event reaches the emulated keyboard (through the
-  // session, if there is one).
-  void deliverKey(platform::Machine& machine, const KeyEvent& event);
   // The one place the host catches up when it has fallen far behind: virtual
   // time jumps forward to `to` (between two steps, if there is a session),
   // or in a playback the host takes real time as it comes.
   void catchUp(platform::Machine& machine, Nanoseconds to);
 
  private:
-  // Whether the game paces itself with busy waits just now (a game, the
-  // wipe) rather than only polling the keyboard (the settings loop).
-  bool pacing(const platform::Machine& machine);
-  // The earliest virtual time a key event may enter the keyboard at now.
-  Nanoseconds earliestStamp(const platform::Machine& machine) const;
-  void handleEvent(platform::Machine& machine, const SDL_Event& event, Nanoseconds arrival);
-  void handleKey(platform::Machine& machine, int scancode, bool pressed, Nanoseconds arrival);
-  void releaseHeldKeys(platform::Machine& machine, Nanoseconds arrival);
+  void handleEvent(const SDL_Event& event, Nanoseconds arrival);
+  void handleKey(int scancode, bool pressed, Nanoseconds arrival);
   // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
   // made.
   bool takeQuit();
@@ -92,16 +92,9 @@ class DesktopHost final : public platform::HostLink {
   Pacer pacer_;
   FrameSchedule frames_;
   PaceReport* report_;
-  std::vector<platform::Key> held_;
   Nanoseconds lastPoll_ = 0;
   // The machine's virtual time at the last frame.
   Nanoseconds shownAt_ = -1;
-  // No key event may enter the keyboard before this virtual time: the
-  // machine has read the port up to just before it.
-  Nanoseconds earliestStamp_ = 0;
-  // Busy-wait passes seen so far, and the virtual time of the last wait.
-  std::uint64_t busyWaitPasses_ = 0;
-  Nanoseconds lastBusyWait_ = -pacedSpan;
   bool quit_ = false;
   LiveSession* session_ = nullptr;
   bool playback_ = false;

@@ -4,34 +4,34 @@
 
 namespace host::desktop {
 
-LiveSession::LiveSession(game::Cycle& cycle, Recorder* recorder,
-                         headless::CheckpointWriter* checkpoints)
-    : cycle_(cycle), recorder_(recorder), checkpoints_(checkpoints) {}
+LiveSession::LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
+                         Recorder* recorder, headless::CheckpointWriter* checkpoints)
+    : cycle_(cycle),
+      record_(record),
+      machine_(machine),
+      recorder_(recorder),
+      checkpoints_(checkpoints) {}
 
-platform::Nanoseconds LiveSession::deliverKey(platform::Key key, bool pressed,
-                                              platform::Nanoseconds stamp) {
-  platform::Keyboard& keyboard = cycle_.machine().keyboard();
-  // An event stamped at or before the keyboard's last delivery would count
-  // at a later read than its stamp says; one before the latest event, after
-  // it. Either way its stamp would not be the time it took effect.
-  stamp = std::max({stamp, latestStamp_, keyboard.deliveredUpTo() + 1});
-  latestStamp_ = stamp;
-  if (pressed) {
-    keyboard.press(key, stamp);
-  } else {
-    keyboard.release(key, stamp);
-  }
-  if (recorder_ != nullptr) {
-    recorder_->keyEvent(
-        {stamp, pressed ? headless::KeyAction::Press : headless::KeyAction::Release, key});
-  }
-  return stamp;
+std::optional<run::KeyEvent> LiveSession::deliverKey(platform::Key key, run::KeyAction action,
+                                                     platform::Nanoseconds wanted) {
+  const std::optional<run::KeyEvent> event =
+      input_.deliver(machine_.keyboard(), key, action, wanted);
+  if (event) record(*event);
+  return event;
+}
+
+void LiveSession::releaseHeldKeys(platform::Nanoseconds wanted) {
+  for (const run::KeyEvent& event : input_.releaseHeld(machine_.keyboard(), wanted)) record(event);
+}
+
+void LiveSession::record(const run::KeyEvent& event) {
+  if (recorder_ != nullptr) recorder_->keyEvent(event);
 }
 
 void LiveSession::requestSkip(platform::Nanoseconds to) { skipTo_ = std::max(skipTo_, to); }
 
 void LiveSession::skipIfAsked() {
-  platform::Machine& machine = cycle_.machine();
+  platform::Machine& machine = machine_;
   // After a step that took no time (game end) the place between steps
   // shares its time with the one before: the jump waits for the next.
   if (skipTo_ == 0 || machine.now() == lastStepBegan_) return;
@@ -42,19 +42,35 @@ void LiveSession::skipIfAsked() {
   if (recorder_ != nullptr) recorder_->skipped(skip);
 }
 
-game::Step LiveSession::step() {
-  skipIfAsked();
-  lastStepBegan_ = cycle_.machine().now();
-  const game::Step step = cycle_.step();
-  if (recorder_ != nullptr) recorder_->stepped(step, cycle_.machine());
-  if (checkpoints_ != nullptr) checkpoints_->observe(step, cycle_.record(), cycle_.machine());
+std::optional<cycle::Step> LiveSession::advance() {
+  if (!cycle_.inPause()) {
+    skipIfAsked();
+    lastStepBegan_ = machine_.now();
+  }
+  input_.goneOnFrom(machine_.now());
+  const std::optional<cycle::Step> step = cycle_.advance(record_, machine_);
+  if (step) stepped(*step);
   return step;
 }
 
+cycle::Step LiveSession::step() {
+  for (;;) {
+    if (const std::optional<cycle::Step> step = advance()) return *step;
+  }
+}
+
+bool LiveSession::mayStopHere() const {
+  return !cycle_.inPause() && machine_.now() != lastStepBegan_;
+}
+
+void LiveSession::stepped(const cycle::Step& step) {
+  if (recorder_ != nullptr) recorder_->stepped(step, machine_);
+  if (checkpoints_ != nullptr) checkpoints_->observe(step, record_, machine_);
+}
+
 void LiveSession::finish() {
-  if (recorder_ != nullptr) recorder_->finish(cycle_.machine().now());
-  if (checkpoints_ != nullptr)
-    checkpoints_->finish(cycle_.record(), cycle_.machine(), cycle_.ended());
+  if (recorder_ != nullptr) recorder_->finish(machine_.now());
+  if (checkpoints_ != nullptr) checkpoints_->finish(record_, machine_, cycle_.ended());
 }
 
 }  // namespace host::desktop

@@ -2,9 +2,7 @@
 // A game played live: the program cycle with what a live host feeds it, in
 // the one form that a replay reproduces exactly.
 //
-// - A key event takes effect at exactly its stamp: it is stamped no earlier
-//   than the latest key event and than what the keyboard has already
-//   delivered (a port read, a flush, a discard).
+// - A key event takes effect at exactly its stamp (run/key_input.h).
 // - Virtual time jumps forward only between two steps of the cycle, and only
 //   after a step that took time, so that the virtual time of the jump names
 //   the place between steps where it was made.
@@ -12,37 +10,57 @@
 // Each is written to the recorder, if there is one; the checkpoint writer,
 // if there is one, sees every step.
 
-#include "game/cycle.h"
+#include <optional>
+
+#include "cycle/cycle.h"
 #include "host/desktop/recorder.h"
 #include "host/headless/checkpoints.h"
+#include "run/key_input.h"
 
 namespace host::desktop {
 
 class LiveSession {
  public:
-  // A session over the cycle; the recorder and the checkpoint writer may be
-  // nullptr, and must outlive the session.
-  LiveSession(game::Cycle& cycle, Recorder* recorder, headless::CheckpointWriter* checkpoints);
+  // A session over the cycle, the record and the machine; the recorder and
+  // the checkpoint writer may be nullptr. All must outlive the session.
+  LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
+              Recorder* recorder, headless::CheckpointWriter* checkpoints);
 
-  // Queues the key event at `stamp`, or later where the rules above say so;
-  // returns the stamp it got.
-  platform::Nanoseconds deliverKey(platform::Key key, bool pressed, platform::Nanoseconds stamp);
+  // A key of the host went down or up, wanted at `wanted`; the event as the
+  // keyboard got it and the recorder wrote it, or nothing when it changes
+  // nothing (run::KeyInput).
+  std::optional<run::KeyEvent> deliverKey(platform::Key key, run::KeyAction action,
+                                          platform::Nanoseconds wanted);
+  // Every key down goes up at `wanted` (the host lost the keyboard).
+  void releaseHeldKeys(platform::Nanoseconds wanted);
+  // The key events that come next were taken at once.
+  void newBatch() { input_.newBatch(); }
   // Asks for virtual time to jump forward to `to` at the next place between
   // two steps where it may.
   void requestSkip(platform::Nanoseconds to);
 
-  // Makes the jump asked for if it may be made here, then runs one step.
-  game::Step step();
+  // Makes the jump asked for if it may be made here, then runs on to the
+  // cycle's next place; returns the step when a routine ended there.
+  std::optional<cycle::Step> advance();
+  // Runs the next step whole.
+  cycle::Step step();
+  // Whether the run may stop here: between two steps, after a step that
+  // took time, where a replay's stop time finds it.
+  bool mayStopHere() const;
   // The run is over: the recorder's stop and the last checkpoint.
   void finish();
 
  private:
   void skipIfAsked();
+  void stepped(const cycle::Step& step);
+  void record(const run::KeyEvent& event);
 
-  game::Cycle& cycle_;
+  cycle::Cycle& cycle_;
+  game::Record& record_;
+  platform::Machine& machine_;
   Recorder* recorder_;
   headless::CheckpointWriter* checkpoints_;
-  platform::Nanoseconds latestStamp_ = 0;
+  run::KeyInput input_;
   platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
   platform::Nanoseconds lastStepBegan_ = -1;
 };

@@ -13,7 +13,7 @@ Recorder::Recorder(std::ostream& out, std::int64_t startHundredths, Settle settl
        << "clock " << platform::formatTimeOfDay(startHundredths) << '\n';
 }
 
-void Recorder::stepped(const game::Step& step, platform::Machine& machine) {
+void Recorder::stepped(const cycle::Step& step, platform::Machine& machine) {
   if (step.ran == game::Routine::StartUp) {
     out_ << "seed " << machine.randomGenerator().state() << '\n';
     settle_(cutEnding(machine.now()));

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "host/headless/script.h"
 #include "platform/machine.h"
 
@@ -36,7 +36,7 @@ class Recorder {
 
   // After every step: the seed once start-up has seeded the generator; the
   // replay settled after start-up and at a game end.
-  void stepped(const game::Step& step, platform::Machine& machine);
+  void stepped(const cycle::Step& step, platform::Machine& machine);
   void keyEvent(const headless::KeyEvent& event);
   void skipped(const headless::ClockSkip& skip);
   // The run ended at virtual time `at`: the stop, and the last settling.

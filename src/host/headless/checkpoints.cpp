@@ -1,7 +1,7 @@
 #include "host/headless/checkpoints.h"
 
+#include "game/routine.h"
 #include "host/headless/fnv1a.h"
-#include "host/headless/game_end_name.h"
 #include "host/headless/record_json.h"
 
 namespace host::headless {
@@ -42,10 +42,10 @@ nlohmann::ordered_json checkpointLine(std::uint64_t game, platform::Nanoseconds 
   return line;
 }
 
-void CheckpointWriter::observe(const game::Step& step, const game::Record& record,
+void CheckpointWriter::observe(const cycle::Step& step, const game::Record& record,
                                const platform::Machine& machine) {
   if (step.ran == game::Routine::ALKU) ++game_;
-  if (step.end != game::GameEnd::None) write(gameEndName(step.end), record, machine);
+  if (step.end != game::GameEnd::None) write(game::gameEndName(step.end), record, machine);
 }
 
 void CheckpointWriter::finish(const game::Record& record, const platform::Machine& machine,

@@ -38,7 +38,7 @@ nlohmann::ordered_json checkpointLine(std::uint64_t game, platform::Nanoseconds 
 class CheckpointWriter : public StepObserver {
  public:
   explicit CheckpointWriter(std::ostream& out) : out_(out) {}
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
   // The last line: the run is over, the program having ended or not.
   void finish(const game::Record& record, const platform::Machine& machine, bool programEnded);

@@ -5,11 +5,11 @@
 namespace host::headless {
 
 struct HeadlessRun::State {
-  explicit State(std::int64_t startHundredths) : machine(startHundredths), cycle(record, machine) {}
+  explicit State(std::int64_t startHundredths) : machine(startHundredths) {}
 
   game::Record record;
   platform::Machine machine;
-  game::Cycle cycle;
+  cycle::Cycle cycle;
 };
 
 platform::Nanoseconds stopTime(const Script& script) {
@@ -57,6 +57,7 @@ HeadlessRun::HeadlessRun(const Script& script)
 
 HeadlessRun::~HeadlessRun() = default;
 
+const cycle::Cycle& HeadlessRun::cycle() const { return state_->cycle; }
 const game::Record& HeadlessRun::record() const { return state_->record; }
 const platform::Machine& HeadlessRun::machine() const { return state_->machine; }
 platform::Machine& HeadlessRun::machine() { return state_->machine; }
@@ -71,8 +72,19 @@ void HeadlessRun::skipIfDue() {
 }
 
 void HeadlessRun::stepOnce() {
-  skipIfDue();
-  const game::Step step = state_->cycle.step();
+  if (!state_->cycle.inPause()) skipIfDue();
+  stepped(state_->cycle.step(state_->record, state_->machine));
+}
+
+void HeadlessRun::advance() {
+  if (!state_->cycle.inPause()) skipIfDue();
+  if (const std::optional<cycle::Step> step =
+          state_->cycle.advance(state_->record, state_->machine)) {
+    stepped(*step);
+  }
+}
+
+void HeadlessRun::stepped(const cycle::Step& step) {
   if (step.ran == game::Routine::StartUp && script_.seed) {
     state_->machine.randomGenerator().seed(*script_.seed);
   }
@@ -82,6 +94,7 @@ void HeadlessRun::stepOnce() {
 }
 
 bool HeadlessRun::finished() const {
+  if (state_->cycle.inPause()) return false;
   return state_->cycle.ended() || state_->machine.programEnded() || state_->machine.now() >= stop_;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/cycle.h"
+#include "cycle/cycle.h"
 #include "game/record.h"
 #include "host/headless/script.h"
 #include "platform/machine.h"
@@ -23,7 +23,7 @@ class StepObserver {
  public:
   virtual ~StepObserver() = default;
   // Called after every step, with the record and the machine as it left them.
-  virtual void observe(const game::Step& step, const game::Record& record,
+  virtual void observe(const cycle::Step& step, const game::Record& record,
                        const platform::Machine& machine) = 0;
   // Called when a skip of the script has moved virtual time forward.
   virtual void skipped(const ClockSkip& /*skip*/) {}
@@ -76,15 +76,21 @@ class HeadlessRun {
   // generator's state right after start-up.
   RunResult run();
 
-  // Whether the program has ended or the virtual time has reached the stop.
+  // Whether, between two steps, the program has ended or the virtual time
+  // has reached the stop.
   bool finished() const;
   // Makes the skips that are due, if any, then runs one step of the cycle.
   void stepOnce();
+  // The same, one place at a time: on to the cycle's next place (a routine's
+  // pause, or the end of a step), for a host that runs at every place. The
+  // skips are made, and observers told, only between two steps.
+  void advance();
   // How the run stands now.
   RunResult result() const;
   // The virtual time at which the run stops.
   platform::Nanoseconds stop() const { return stop_; }
 
+  const cycle::Cycle& cycle() const;
   const game::Record& record() const;
   const platform::Machine& machine() const;
   platform::Machine& machine();
@@ -93,6 +99,7 @@ class HeadlessRun {
   struct State;
 
   void skipIfDue();
+  void stepped(const cycle::Step& step);
 
   Script script_;
   platform::Nanoseconds stop_;

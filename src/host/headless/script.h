@@ -23,21 +23,15 @@
 
 #include "platform/keyboard.h"
 #include "platform/virtual_clock.h"
+#include "run/key_event.h"
 
 namespace host::headless {
 
 // The largest state of the 24-bit generator.
 inline constexpr std::uint32_t maxSeed = (1u << 24) - 1;
 
-enum class KeyAction { Press, Release };
-
-// A key going down or up at a virtual time.
-struct KeyEvent {
-  platform::Nanoseconds at = 0;
-  KeyAction action = KeyAction::Press;
-  platform::Key key{};
-  bool operator==(const KeyEvent&) const = default;
-};
+using run::KeyAction;
+using run::KeyEvent;
 
 // From the read-th read of the keyboard port on (counting from 1), the port's
 // latest byte is `byte` until a later key event changes it.

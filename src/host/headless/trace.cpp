@@ -1,6 +1,6 @@
 #include "host/headless/trace.h"
 
-#include "host/headless/game_end_name.h"
+#include "game/routine.h"
 #include "host/headless/json_number.h"
 
 namespace host::headless {
@@ -36,7 +36,7 @@ nlohmann::ordered_json traceLine(std::uint64_t game, std::uint64_t tick, platfor
   line["N77!"] = floatNumber(r.N77);
   line["N30!"] = floatNumber(r.N30);
   line["N32!"] = floatNumber(r.N32);
-  const std::string_view endName = gameEndName(end);
+  const std::string_view endName = game::gameEndName(end);
   if (endName.empty()) {
     line["end"] = nullptr;
   } else {
@@ -45,7 +45,7 @@ nlohmann::ordered_json traceLine(std::uint64_t game, std::uint64_t tick, platfor
   return line;
 }
 
-void TraceWriter::observe(const game::Step& step, const game::Record& record,
+void TraceWriter::observe(const cycle::Step& step, const game::Record& record,
                           const platform::Machine& machine) {
   if (step.ran == game::Routine::ALKU) {
     ++game_;

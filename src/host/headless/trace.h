@@ -22,7 +22,7 @@ nlohmann::ordered_json traceLine(std::uint64_t game, std::uint64_t tick, platfor
 class TraceWriter : public StepObserver {
  public:
   explicit TraceWriter(std::ostream& out) : out_(out) {}
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
 
  private:

@@ -140,7 +140,7 @@ void InvariantCheck::fail(const std::string& what) {
                std::to_string(tickOfGame_) + "): " + what;
 }
 
-void InvariantCheck::observe(const game::Step& step, const game::Record& record,
+void InvariantCheck::observe(const cycle::Step& step, const game::Record& record,
                              const platform::Machine& machine) {
   ++steps_;
   checkCycle(step, machine.now());
@@ -167,7 +167,7 @@ void InvariantCheck::observe(const game::Step& step, const game::Record& record,
   }
 }
 
-void InvariantCheck::checkCycle(const game::Step& step, platform::Nanoseconds now) {
+void InvariantCheck::checkCycle(const cycle::Step& step, platform::Nanoseconds now) {
   if (step.ran != expected_) fail("ran a step that the previous step did not name");
   if (!allowed(step.ran, step.next)) fail("a transition outside the cycle");
   if (step.ran == Routine::Tick &&
@@ -210,7 +210,7 @@ void InvariantCheck::checkGameStart(const game::Record& r) {
   reached_.twoPlayers |= r.PEL == 2;
 }
 
-void InvariantCheck::checkTick(const game::Step& step, const game::Record& r,
+void InvariantCheck::checkTick(const cycle::Step& step, const game::Record& r,
                                const platform::Screen& screen) {
   ++ticks_;
   ++tickOfGame_;

@@ -38,7 +38,7 @@ struct Reached {
 
 class InvariantCheck : public host::headless::StepObserver {
  public:
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
 
   // The first invariant found broken, with where it broke; nothing while all
@@ -49,9 +49,9 @@ class InvariantCheck : public host::headless::StepObserver {
   const Reached& reached() const { return reached_; }
 
  private:
-  void checkCycle(const game::Step& step, platform::Nanoseconds now);
+  void checkCycle(const cycle::Step& step, platform::Nanoseconds now);
   void checkGameStart(const game::Record& record);
-  void checkTick(const game::Step& step, const game::Record& record,
+  void checkTick(const cycle::Step& step, const game::Record& record,
                  const platform::Screen& screen);
   void fail(const std::string& what);
 

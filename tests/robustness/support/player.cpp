@@ -64,7 +64,7 @@ void Player::tap(Key key, Nanoseconds at, Nanoseconds hold) {
   busyUntil_ = at + hold;
 }
 
-void Player::observe(const game::Step& step, const game::Record& record,
+void Player::observe(const cycle::Step& step, const game::Record& record,
                      const platform::Machine& machine) {
   playing_ = step.next == game::Routine::Tick;
   if (ongoing_) {
@@ -125,7 +125,7 @@ void Player::begin(const Command& command, Nanoseconds now) {
   }
 }
 
-void Player::carryOn(const game::Step& step, const game::Record& record,
+void Player::carryOn(const cycle::Step& step, const game::Record& record,
                      const platform::Machine& machine) {
   const Nanoseconds now = machine.now();
   if (ongoing_->kind == CommandKind::WaitForSettings) {

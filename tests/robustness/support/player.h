@@ -22,7 +22,7 @@ class Player : public host::headless::StepObserver {
   Player(platform::Keyboard& keyboard, CommandSource& commands)
       : keyboard_(keyboard), commands_(commands) {}
 
-  void observe(const game::Step& step, const game::Record& record,
+  void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
 
   // Every key event sent so far, in time order.
@@ -30,7 +30,7 @@ class Player : public host::headless::StepObserver {
 
  private:
   void begin(const Command& command, platform::Nanoseconds now);
-  void carryOn(const game::Step& step, const game::Record& record,
+  void carryOn(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine);
   void endOngoing(platform::Nanoseconds now);
   // Sends at most one key event, since a tick sees one byte only.
