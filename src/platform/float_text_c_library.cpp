@@ -61,7 +61,8 @@ Digits neighbour(Digits d, bool up) {
     std::size_t i = count;
     while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
     if (i == 0) {
-      d.digits = "1" + std::string(count - 1, '0');
+      d.digits.assign(count, '0');
+      d.digits[0] = '1';
       ++d.exponent;
     } else {
       ++d.digits[i - 1];
@@ -98,7 +99,7 @@ Digits shortestDigits(float value) {
 
 std::string scientificText(const Digits& d) {
   std::string text(1, d.digits[0]);
-  if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+  if (d.digits.size() > 1) text.append(".").append(d.digits, 1);
   const int size = d.exponent < 0 ? -d.exponent : d.exponent;
   text += d.exponent < 0 ? "e-" : "e+";
   if (size < 10) text += '0';

@@ -65,7 +65,7 @@ TEST_P(ValueChangeTest, ChangesTheSelectedValue) {
   r.VL = static_cast<float>(GetParam().row);
   for (std::uint8_t byte : GetParam().bytes) pass(byte);
   EXPECT_EQ(platform::roundToInteger(r.AR[GetParam().row]), GetParam().shown);
-  const std::string shown = " " + std::to_string(static_cast<int>(GetParam().shown)) + " ";
+  const std::string shown = ' ' + std::to_string(static_cast<int>(GetParam().shown)) + ' ';
   EXPECT_EQ(textAt(6 + 2 * GetParam().row, 50, static_cast<int>(shown.size())), shown);
 }
 
