@@ -1,7 +1,7 @@
 // kiemura-sim: runs the game on the headless host from a script of key events
 // and writes what happened: the screen, its text, the record, a trace of every
-// tick, checkpoints at every game end. Exit status 0 when the run went
-// through, 2 on any error.
+// tick, checkpoints at every game end, the screen as an animated GIF. Exit status 0 when the run
+// went through, 2 on any error.
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/clip/clip_recorder.h"
 #include "host/headless/checkpoints.h"
+#include "host/headless/clip_observer.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
 #include "host/headless/output_file.h"
@@ -44,6 +46,10 @@ struct Options {
   std::string record;
   std::string trace;
   std::string checkpoints;
+  std::string gif;
+  std::string gifFrom;
+  std::string gifTo;
+  int gifScale = host::clip::smallestScale;
 };
 
 // A command line that names something impossible.
@@ -87,6 +93,28 @@ Script loadScript(const Options& options) {
   return script;
 }
 
+// A virtual time given to an option, in milliseconds.
+platform::Nanoseconds optionTime(const char* option, const std::string& text) {
+  const auto time = parseMilliseconds(text);
+  if (!time) {
+    throw UsageError(std::string(option) + ": bad time '" + text + "' (milliseconds, e.g. 60000)");
+  }
+  return *time;
+}
+
+// The clip of the run that --gif writes.
+host::clip::ClipSettings clipSettings(const Options& options) {
+  host::clip::ClipSettings settings;
+  settings.scale = options.gifScale;
+  if (!options.gifFrom.empty()) settings.from = optionTime("--gif-from", options.gifFrom);
+  if (!options.gifTo.empty()) settings.to = optionTime("--gif-to", options.gifTo);
+  if (settings.to && *settings.to < settings.from) {
+    throw UsageError("--gif-to: the clip ends at " + options.gifTo + " ms, before it starts at " +
+                     formatMilliseconds(settings.from) + " ms");
+  }
+  return settings;
+}
+
 std::unique_ptr<OutputFile> openOutput(const std::string& path) {
   return path.empty() ? nullptr : std::make_unique<OutputFile>(path);
 }
@@ -98,6 +126,7 @@ int simulate(const Options& options) {
     if (!pictureFormat)
       throw UsageError("--screen: " + options.screen + " is neither .pgm nor .ppm");
   }
+  const host::clip::ClipSettings clip = clipSettings(options);
   const Script script = loadScript(options);
 
   // Every output is opened before the run, so a folder that cannot be written
@@ -107,13 +136,17 @@ int simulate(const Options& options) {
   std::unique_ptr<OutputFile> record = openOutput(options.record);
   std::unique_ptr<OutputFile> trace = openOutput(options.trace);
   std::unique_ptr<OutputFile> checkpoints = openOutput(options.checkpoints);
+  std::unique_ptr<OutputFile> gif = openOutput(options.gif);
 
   HeadlessRun run(script);
   std::optional<TraceWriter> traceWriter;
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
+  std::optional<ClipObserver> clipObserver;
+  if (gif) clipObserver.emplace(gif->stream(), clip, run);
   const RunResult result = run.run();
+  if (clipObserver) clipObserver->finish(result.virtualTime);
   if (checkpointWriter) {
     checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
   }
@@ -122,7 +155,7 @@ int simulate(const Options& options) {
   if (text) text->stream() << textDump(run.machine().screen());
   if (record) record->stream() << recordJsonText(run.record());
   for (OutputFile* output :
-       {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get()}) {
+       {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get(), gif.get()}) {
     if (output) output->commit();
   }
   std::cout << summaryLine(result) << '\n';
@@ -149,6 +182,18 @@ void describeOptions(CLI::App& app, Options& options) {
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash at every game end, as JSON lines")
       ->type_name("FILE");
+  CLI::Option* gif = app.add_option("--gif", options.gif, "write the screen as an animated GIF")
+                         ->type_name("FILE");
+  app.add_option("--gif-from", options.gifFrom, "start the GIF at this virtual time")
+      ->type_name("MS")
+      ->needs(gif);
+  app.add_option("--gif-to", options.gifTo, "end the GIF at this virtual time")
+      ->type_name("MS")
+      ->needs(gif);
+  app.add_option("--gif-scale", options.gifScale, "draw each pixel of the GIF N x N")
+      ->type_name("N")
+      ->check(CLI::Range(host::clip::smallestScale, host::clip::largestScale).description(""))
+      ->needs(gif);
 }
 
 int simulatorMain(int argc, char** argv) {

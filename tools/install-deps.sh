@@ -12,6 +12,7 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev
+  libgif-dev
 )
 ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
 

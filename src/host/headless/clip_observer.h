@@ -1,0 +1,30 @@
+#pragma once
+// A headless run's screen as an animated GIF: the clip recorder sees the
+// screen before the first step and after every step.
+
+#include <ostream>
+
+#include "host/clip/clip_recorder.h"
+#include "host/headless/headless_run.h"
+
+namespace host::headless {
+
+class ClipObserver : public StepObserver {
+ public:
+  // Writes the GIF's header, takes the screen as the run starts and watches
+  // every step of `run` from now on; it must outlive the run.
+  ClipObserver(std::ostream& out, const clip::ClipSettings& settings, HeadlessRun& run);
+
+  void observe(const game::Step& step, const game::Record& record,
+               const platform::Machine& machine) override;
+
+  // Ends the GIF at the run's end. Throws clip::ClipError, naming both
+  // times, when the run ended before the clip's first instant.
+  void finish(platform::Nanoseconds end);
+
+ private:
+  platform::Nanoseconds from_;
+  clip::ClipRecorder recorder_;
+};
+
+}  // namespace host::headless
