@@ -1,7 +1,7 @@
 // kiemura-sim: runs the game on the headless host from a script of key events
 // and writes what happened: the screen, its text, the record, a trace of every
-// tick, checkpoints at every game end, the screen as an animated GIF. Exit status 0 when the run
-// went through, 2 on any error.
+// tick, checkpoints at every game end, the screen as an animated GIF. Exit
+// status 0 when the run went through, 2 on any error.
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
