@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
 #include "host/headless/checkpoints.h"
-#include "host/headless/clip_observer.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
 #include "host/headless/output_file.h"
@@ -143,7 +143,7 @@ int simulate(const Options& options) {
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
-  std::optional<ClipObserver> clipObserver;
+  std::optional<host::clip::ClipObserver> clipObserver;
   if (gif) clipObserver.emplace(gif->stream(), clip, run);
   const RunResult result = run.run();
   if (clipObserver) clipObserver->finish(result.virtualTime);

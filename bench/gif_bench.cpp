@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "host/headless/clip_observer.h"
+#include "host/clip/clip_observer.h"
 #include "host/headless/headless_run.h"
 #include "long_replay.h"
 
@@ -30,7 +30,7 @@ void BM_GifOfAMinuteOfPlay(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream gif;
     host::headless::HeadlessRun run(replay);
-    host::headless::ClipObserver clip(gif, settings, run);
+    host::clip::ClipObserver clip(gif, settings, run);
     const host::headless::RunResult result = run.run();
     clip.finish(result.virtualTime);
     bytes = static_cast<double>(gif.tellp());

@@ -1,10 +1,11 @@
-#include "host/headless/clip_observer.h"
+#include "host/clip/clip_observer.h"
 
 #include "host/headless/milliseconds.h"
 
-namespace host::headless {
+namespace host::clip {
 
-ClipObserver::ClipObserver(std::ostream& out, const clip::ClipSettings& settings, HeadlessRun& run)
+ClipObserver::ClipObserver(std::ostream& out, const ClipSettings& settings,
+                           headless::HeadlessRun& run)
     : from_(settings.from), recorder_(out, settings) {
   recorder_.sample(run.machine().screen(), run.machine().now());
   run.addObserver(*this);
@@ -17,10 +18,11 @@ void ClipObserver::observe(const game::Step& /*step*/, const game::Record& /*rec
 
 void ClipObserver::finish(platform::Nanoseconds end) {
   if (!recorder_.started()) {
-    throw clip::ClipError("the run ended at " + formatMilliseconds(end) +
-                          " ms, before the clip's start at " + formatMilliseconds(from_) + " ms");
+    throw ClipError("the run ended at " + headless::formatMilliseconds(end) +
+                    " ms, before the clip's start at " + headless::formatMilliseconds(from_) +
+                    " ms");
   }
   recorder_.finish(end);
 }
 
-}  // namespace host::headless
+}  // namespace host::clip

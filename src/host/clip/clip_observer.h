@@ -7,24 +7,24 @@
 #include "host/clip/clip_recorder.h"
 #include "host/headless/headless_run.h"
 
-namespace host::headless {
+namespace host::clip {
 
-class ClipObserver : public StepObserver {
+class ClipObserver : public headless::StepObserver {
  public:
   // Writes the GIF's header, takes the screen as the run starts and watches
   // every step of `run` from now on; it must outlive the run.
-  ClipObserver(std::ostream& out, const clip::ClipSettings& settings, HeadlessRun& run);
+  ClipObserver(std::ostream& out, const ClipSettings& settings, headless::HeadlessRun& run);
 
   void observe(const game::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
 
-  // Ends the GIF at the run's end. Throws clip::ClipError, naming both
+  // Ends the GIF at the run's end. Throws ClipError, naming both
   // times, when the run ended before the clip's first instant.
   void finish(platform::Nanoseconds end);
 
  private:
   platform::Nanoseconds from_;
-  clip::ClipRecorder recorder_;
+  ClipRecorder recorder_;
 };
 
-}  // namespace host::headless
+}  // namespace host::clip
