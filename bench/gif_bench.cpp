@@ -4,10 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sstream>
-
-#include "host/clip/clip_observer.h"
-#include "host/headless/headless_run.h"
+#include "host/clip/gif_of_run.h"
 #include "long_replay.h"
 
 namespace {
@@ -27,14 +24,7 @@ void BM_GifOfAMinuteOfPlay(benchmark::State& state) {
   settings.from = clipStart;
   settings.to = clipStart + clipLength;
   double bytes = 0;
-  for (auto _ : state) {
-    std::ostringstream gif;
-    host::headless::HeadlessRun run(replay);
-    host::clip::ClipObserver clip(gif, settings, run);
-    const host::headless::RunResult result = run.run();
-    clip.finish(result.virtualTime);
-    bytes = static_cast<double>(gif.tellp());
-  }
+  for (auto _ : state) bytes = static_cast<double>(host::clip::gifOfRun(replay, settings).size());
   const double iterations = static_cast<double>(state.iterations());
   state.counters["gif_bytes"] = bytes;
   state.counters["clip/real"] = benchmark::Counter(
