@@ -188,6 +188,19 @@ TEST_F(GifOutputTest, AnEmptyRunIsTheSettingsScreenForAMinute) {
   expectScreensAt(gif, "empty.txt", 0, {0, 100, 30000, 60000}, 1);
 }
 
+TEST_F(GifOutputTest, AWaitLongerThanAGifDelayGoesOnInFurtherFrames) {
+  // The settings screen stands from half a second on; a skip makes it stand
+  // for over 700 s, longer than a frame can be shown (655.35 s).
+  write("wait.txt", "at 1000 skip-to 700000\nstop 700500\n");
+  const DecodedGif gif = gifOf("wait.txt", "");
+  EXPECT_EQ(gif.duration(), 70050);
+  const auto longest =
+      std::max_element(gif.frames().begin(), gif.frames().end(),
+                       [](const GifFrame& a, const GifFrame& b) { return a.delay < b.delay; });
+  EXPECT_EQ(longest->delay, 65535);
+  expectScreensAt(gif, "wait.txt", 0, {500, 700000, 700500}, 1);
+}
+
 TEST_F(GifOutputTest, ARunThatEndsAtOnceIsOneFrame) {
   const DecodedGif gif = gifOf("game.txt", "--stop 0");
   ASSERT_EQ(gif.frames().size(), 1u);

@@ -18,12 +18,10 @@ class ClipObserver : public headless::StepObserver {
   void observe(const game::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
 
-  // Ends the GIF at the run's end. Throws ClipError, naming both
-  // times, when the run ended before the clip's first instant.
+  // Ends the GIF at the run's end (see ClipRecorder::finish).
   void finish(platform::Nanoseconds end);
 
  private:
-  platform::Nanoseconds from_;
   ClipRecorder recorder_;
 };
 

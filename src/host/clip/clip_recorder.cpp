@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/headless/milliseconds.h"
+
 namespace host::clip {
 
 namespace {
@@ -115,7 +117,11 @@ void ClipRecorder::writePending(platform::Nanoseconds until) {
 }
 
 void ClipRecorder::finish(platform::Nanoseconds end) {
-  if (!started()) throw ClipError("the run ended before the clip began");
+  if (!started()) {
+    throw ClipError("the run ended at " + headless::formatMilliseconds(end) +
+                    " ms, before the clip's start at " +
+                    headless::formatMilliseconds(settings_.from) + " ms");
+  }
   const platform::Nanoseconds clipEnd = settings_.to ? std::min(end, *settings_.to) : end;
   writePending(clipEnd);
   gif_.finish();

@@ -53,7 +53,8 @@ class ClipRecorder {
   bool started() const { return pendingAt_.has_value(); }
 
   // Ends the GIF at the run's end, `end`: the last frame is shown until the
-  // clip's end. Throws ClipError when no frame was taken.
+  // clip's end. Throws ClipError, naming both times, when the run ended
+  // before the clip's first instant.
   void finish(platform::Nanoseconds end);
 
  private:
