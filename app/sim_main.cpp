@@ -19,6 +19,7 @@
 
 #include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
+#include "host/clip/stream_sink.h"
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
@@ -144,7 +145,7 @@ int simulate(const Options& options) {
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
   std::optional<host::clip::ClipObserver> clipObserver;
-  if (gif) clipObserver.emplace(gif->stream(), clip, run);
+  if (gif) clipObserver.emplace(host::clip::streamSink(gif->stream()), clip, run);
   const RunResult result = run.run();
   if (clipObserver) clipObserver->finish(result.virtualTime);
   if (checkpointWriter) {

@@ -2,9 +2,8 @@
 
 namespace host::clip {
 
-ClipObserver::ClipObserver(std::ostream& out, const ClipSettings& settings,
-                           headless::HeadlessRun& run)
-    : recorder_(out, settings) {
+ClipObserver::ClipObserver(ByteSink sink, const ClipSettings& settings, headless::HeadlessRun& run)
+    : recorder_(std::move(sink), settings) {
   recorder_.sample(run.machine().screen(), run.machine().now());
   run.addObserver(*this);
 }

@@ -2,9 +2,8 @@
 // A headless run's screen as an animated GIF: the clip recorder sees the
 // screen before the first step and after every step.
 
-#include <ostream>
-
 #include "host/clip/clip_recorder.h"
+#include "host/clip/gif_stream.h"
 #include "host/headless/headless_run.h"
 
 namespace host::clip {
@@ -13,7 +12,7 @@ class ClipObserver : public headless::StepObserver {
  public:
   // Writes the GIF's header, takes the screen as the run starts and watches
   // every step of `run` from now on; it must outlive the run.
-  ClipObserver(std::ostream& out, const ClipSettings& settings, headless::HeadlessRun& run);
+  ClipObserver(ByteSink sink, const ClipSettings& settings, headless::HeadlessRun& run);
 
   void observe(const game::Step& step, const game::Record& record,
                const platform::Machine& machine) override;

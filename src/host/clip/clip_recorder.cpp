@@ -41,9 +41,9 @@ platform::Nanoseconds refreshInstant(platform::Nanoseconds from, std::int64_t re
   return from + refresh * refreshNumerator / refreshDenominator;
 }
 
-ClipRecorder::ClipRecorder(std::ostream& out, const ClipSettings& settings)
+ClipRecorder::ClipRecorder(ByteSink sink, const ClipSettings& settings)
     : settings_(settings),
-      gif_(out, pictureWidth * settings.scale, pictureHeight * settings.scale),
+      gif_(std::move(sink), pictureWidth * settings.scale, pictureHeight * settings.scale),
       picture_(static_cast<std::size_t>(pictureWidth) * pictureHeight) {}
 
 void ClipRecorder::paintRow(int y, std::span<const std::uint8_t> row) {

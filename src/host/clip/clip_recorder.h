@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -40,8 +39,8 @@ platform::Nanoseconds refreshInstant(platform::Nanoseconds from, std::int64_t re
 
 class ClipRecorder {
  public:
-  // Writes the GIF's header to `out` at once.
-  ClipRecorder(std::ostream& out, const ClipSettings& settings);
+  // Writes the GIF's header to `sink` at once.
+  ClipRecorder(ByteSink sink, const ClipSettings& settings);
 
   // Called with the screen as it stands at virtual time `now` (after every
   // step of the run, and once before the first): takes a frame when a

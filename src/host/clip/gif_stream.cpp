@@ -12,10 +12,9 @@ namespace host::clip {
 
 namespace {
 
-int writeToStream(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto& out = *static_cast<std::ostream*>(gif->UserData);
-  out.write(reinterpret_cast<const char*>(bytes), count);
-  return out ? count : 0;
+int writeToSink(GifFileType* gif, const GifByteType* bytes, int count) {
+  const auto& sink = *static_cast<const ByteSink*>(gif->UserData);
+  return sink({bytes, static_cast<std::size_t>(count)}) ? count : 0;
 }
 
 std::string errorText(const char* what, int error) {
@@ -35,9 +34,9 @@ std::array<GifColorType, 16> paletteColours() {
 
 }  // namespace
 
-GifStream::GifStream(std::ostream& out, int width, int height) : out_(out) {
+GifStream::GifStream(ByteSink sink, int width, int height) : sink_(std::move(sink)) {
   int error = 0;
-  gif_.reset(EGifOpen(&out_, writeToStream, &error));
+  gif_.reset(EGifOpen(&sink_, writeToSink, &error));
   if (!gif_) throw GifError(errorText("open", error));
   EGifSetGifVersion(gif_.get(), true);
   std::array<GifColorType, 16> colours = paletteColours();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <span>
 #include <stdexcept>
 
@@ -29,14 +28,17 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
+// Where the GIF's bytes go: takes them all, or says false when it cannot.
+using ByteSink = std::function<bool(std::span<const std::uint8_t> bytes)>;
+
 class GifStream {
  public:
   // The row `y` of a frame's area (from 0), `width` colour indices.
   using RowOf = std::function<std::span<const std::uint8_t>(int y)>;
 
-  // Writes the header to `out`: a picture of width x height pixels in the
+  // Writes the header to `sink`: a picture of width x height pixels in the
   // palette's colours, played in a loop. Throws GifError.
-  GifStream(std::ostream& out, int width, int height);
+  GifStream(ByteSink sink, int width, int height);
   ~GifStream();
   GifStream(const GifStream&) = delete;
   GifStream& operator=(const GifStream&) = delete;
@@ -57,7 +59,7 @@ class GifStream {
 
   void check(int result, const char* what);
 
-  std::ostream& out_;
+  ByteSink sink_;
   std::unique_ptr<GifFileType, Close> gif_;
 };
 
