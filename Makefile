@@ -66,7 +66,9 @@ clean:
 WEB_BUILD ?= build-web
 .PHONY: web
 web:
+	tools/giflib-source.sh $(WEB_BUILD)/giflib-source
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 		-DKIEMURA_DESKTOP=OFF -DKIEMURA_TESTS=OFF -DKIEMURA_BENCH=OFF \
-		-DCMAKE_PROJECT_INCLUDE=$(CURDIR)/src/host/browser/web_build.cmake $(CMAKE_FLAGS)
+		-DCMAKE_PROJECT_INCLUDE=$(CURDIR)/src/host/browser/web_build.cmake \
+		-DKIEMURA_GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib-source $(CMAKE_FLAGS)
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build $(WEB_BUILD) -j $(JOBS) --target kiemura-web

@@ -1,7 +1,7 @@
 // kiemura-sim: runs the game on the headless host from a script of key events
 // and writes what happened: the screen, its text, the record, a trace of every
-// tick, checkpoints at every game end. Exit status 0 when the run went
-// through, 2 on any error.
+// tick, checkpoints at every game end, the screen as an animated GIF. Exit
+// status 0 when the run went through, 2 on any error.
 
 #include <unistd.h>
 
@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "decimal_option.h"
+#include "host/clip/clip_observer.h"
+#include "host/clip/clip_recorder.h"
+#include "host/clip/stream_sink.h"
 #include "host/headless/checkpoints.h"
 #include "host/headless/headless_run.h"
 #include "host/headless/milliseconds.h"
@@ -55,6 +58,10 @@ struct Options {
   std::string record;
   std::string trace;
   std::string checkpoints;
+  std::string gif;
+  std::string gifFrom;
+  std::string gifTo;
+  int gifScale = host::clip::smallestScale;
 };
 
 // A command line that names something impossible.
@@ -129,11 +136,12 @@ constexpr std::size_t outputHold = 64 * 1024;
 
 // The outputs of the run, in the order of the command line's options.
 struct Outputs {
-  std::unique_ptr<Output> screen, text, record, trace, checkpoints;
+  std::unique_ptr<Output> screen, text, record, trace, checkpoints, gif;
 
   std::vector<Output*> all() const {
     std::vector<Output*> open;
-    for (Output* output : {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get()})
+    for (Output* output :
+         {screen.get(), text.get(), record.get(), trace.get(), checkpoints.get(), gif.get()})
       if (output != nullptr) open.push_back(output);
     return open;
   }
@@ -148,14 +156,38 @@ Outputs openOutputs(const Options& options) {
                                             {"--text", options.text},
                                             {"--record", options.record},
                                             {"--trace", options.trace},
-                                            {"--checkpoints", options.checkpoints}},
+                                            {"--checkpoints", options.checkpoints},
+                                            {"--gif", options.gif}},
                                            {{"the script", options.script}});
   host::output::removeTemporariesOnSignals();
   const auto open = [&](std::size_t index) {
     return targets[index] ? std::make_unique<Output>(std::move(*targets[index]), outputHold)
                           : nullptr;
   };
-  return {open(0), open(1), open(2), open(3), open(4)};
+  return {open(0), open(1), open(2), open(3), open(4), open(5)};
+}
+
+// A virtual time given to an option, in milliseconds.
+platform::Nanoseconds optionTime(const char* option, const std::string& text) {
+  const auto time = readMilliseconds(text, longestRun);
+  if (!time) {
+    throw UsageError(std::string(option) + ": bad time " + quotedText(text) + ": " +
+                     millisecondsFaultReason(*time.fault, longestRun));
+  }
+  return time.value;
+}
+
+// The clip of the run that --gif writes.
+host::clip::ClipSettings clipSettings(const Options& options) {
+  host::clip::ClipSettings settings;
+  settings.scale = options.gifScale;
+  if (!options.gifFrom.empty()) settings.from = optionTime("--gif-from", options.gifFrom);
+  if (!options.gifTo.empty()) settings.to = optionTime("--gif-to", options.gifTo);
+  if (settings.to && *settings.to < settings.from) {
+    throw UsageError("--gif-to: the clip ends at " + formatMilliseconds(*settings.to) +
+                     " ms, before it starts at " + formatMilliseconds(settings.from) + " ms");
+  }
+  return settings;
 }
 
 int simulate(const Options& options) {
@@ -165,6 +197,7 @@ int simulate(const Options& options) {
     if (!pictureFormat)
       throw UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
   }
+  const host::clip::ClipSettings clip = clipSettings(options);
   const Script script = loadScript(options);
   const Outputs outputs = openOutputs(options);
   Output* const screen = outputs.screen.get();
@@ -172,13 +205,17 @@ int simulate(const Options& options) {
   Output* const record = outputs.record.get();
   Output* const trace = outputs.trace.get();
   Output* const checkpoints = outputs.checkpoints.get();
+  Output* const gif = outputs.gif.get();
 
   HeadlessRun run(script);
   std::optional<TraceWriter> traceWriter;
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
+  std::optional<host::clip::ClipObserver> clipObserver;
+  if (gif) clipObserver.emplace(host::clip::streamSink(gif->stream()), clip, run);
   const RunResult result = runShowingProgress(run);
+  if (clipObserver) clipObserver->finish(result.virtualTime);
   if (checkpointWriter) {
     checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
   }
@@ -212,6 +249,18 @@ void describeOptions(CLI::App& app, Options& options) {
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash at every game end, as JSON lines")
       ->type_name("FILE");
+  CLI::Option* gif = app.add_option("--gif", options.gif, "write the screen as an animated GIF")
+                         ->type_name("FILE");
+  app.add_option("--gif-from", options.gifFrom, "start the GIF at this virtual time")
+      ->type_name("MS")
+      ->needs(gif);
+  app.add_option("--gif-to", options.gifTo, "end the GIF at this virtual time")
+      ->type_name("MS")
+      ->needs(gif);
+  app.add_option("--gif-scale", options.gifScale, "draw each pixel of the GIF N x N")
+      ->type_name("N")
+      ->transform(app::decimalIn(host::clip::smallestScale, host::clip::largestScale))
+      ->needs(gif);
 }
 
 int simulatorMain(int argc, char** argv) {

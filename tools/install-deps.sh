@@ -4,7 +4,8 @@
 #   build  what building and testing needs (the default)
 #   play   the same as build: the desktop game builds with the same set
 #   ci     build, plus what the end-to-end tests under Xvfb and the fuzzers need
-#   web    the browser build and its tests: emscripten, chromium, node and npm
+#   web    the browser build and its tests: emscripten, chromium, node and npm,
+#          dpkg-dev to unpack the giflib source that the page is built with
 set -euo pipefail
 
 build_packages=(
@@ -12,10 +13,11 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   libsdl2-dev
+  libgif-dev
 )
 ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
 
-web_packages=(emscripten chromium)
+web_packages=(emscripten chromium dpkg-dev)
 
 packages=("${build_packages[@]}")
 with_node=false

@@ -1,5 +1,6 @@
 // The page around the game: its buttons, the replay file to watch, the
-// replay to save, and the line that says what is going on.
+// replay and the animated picture to save, and the line that says what is
+// going on.
 
 (function () {
   const canvas = document.getElementById('game');
@@ -35,16 +36,32 @@
     });
   }
 
+  function download(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    canvas.focus();
+  }
+
   function saveReplay() {
     game.snapshot(false).then((answer) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([answer.replay], { type: 'text/plain' }));
-      link.download = 'kiemura-replay.txt';
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
-      canvas.focus();
+      download(new Blob([answer.replay], { type: 'text/plain' }), 'kiemura-replay.txt');
+    });
+  }
+
+  // What was played since the page started the game, as the replay has it,
+  // made into an animated GIF in the page.
+  function saveAnimatedPicture() {
+    game.snapshot(false).then((answer) => {
+      try {
+        download(new Blob([game.gifOfReplay(answer.replay)], { type: 'image/gif' }), 'kiemura.gif');
+      } catch (error) {
+        say('Cannot make the animated picture: ' + error.message);
+      }
     });
   }
 
@@ -60,6 +77,7 @@
     });
     document.getElementById('new-game').addEventListener('click', play);
     document.getElementById('save-replay').addEventListener('click', saveReplay);
+    document.getElementById('save-gif').addEventListener('click', saveAnimatedPicture);
     replayFile.addEventListener('change', () => {
       const file = replayFile.files[0];
       replayFile.value = '';

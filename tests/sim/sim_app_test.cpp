@@ -1,7 +1,6 @@
 // Whole-program runs of kiemura-sim, the real binary.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,55 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "sim/sim_app_fixture.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class SimAppTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ =
-        fs::path(::testing::TempDir()) /
-        ("sim_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path file(const std::string& name) const { return folder_ / name; }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary) << text;
-  }
-
-  static std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // Runs the simulator in the test's folder with these arguments (shell words).
-  Outcome sim(const std::string& arguments, const std::string& input = "") const {
-    write("stdin", input);
-    const std::string command = "cd '" + folder_.string() + "' && '" KIEMURA_SIM "' " + arguments +
-                                " < stdin > stdout 2> stderr";
-    const int raw = std::system(command.c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = contents(file("stdout"));
-    outcome.err = contents(file("stderr"));
-    return outcome;
-  }
-
-  fs::path folder_;
-};
+using namespace sim_app;
 
 TEST_F(SimAppTest, EscOnTheSettingsScreenRunsToProgramEnd) {
   write("esc.txt", "# leave at once\nat 100 press esc\nat 150 release esc\n");

@@ -1,6 +1,7 @@
 // Replays played in the page and in the simulator: the same record at
 // every game end, the same record, summary and screen at the end, whether
-// the page plays them as fast as it goes or at real pace from a file.
+// the page plays them as fast as it goes or at real pace from a file; and
+// the same animated picture of them.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -58,6 +59,28 @@ function expectSameRun(script, run) {
   return expected;
 }
 
+// The GIF kiemura-sim --gif writes for a script.
+function simulatedGif(script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kiemura-web-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'replay.txt'), script);
+    execFileSync(simulator, [path.join(dir, 'replay.txt'), '--gif', path.join(dir, 'run.gif')]);
+    return fs.readFileSync(path.join(dir, 'run.gif'));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// What clicking `button` downloads: its file name and bytes.
+async function downloaded(page, button) {
+  const download = page.waitForEvent('download');
+  await page.click(button);
+  const file = await download;
+  const chunks = [];
+  for await (const chunk of await file.createReadStream()) chunks.push(chunk);
+  return { name: file.suggestedFilename(), bytes: Buffer.concat(chunks) };
+}
+
 describe('replays in the page', () => {
   let session;
   let page;
@@ -108,6 +131,22 @@ describe('replays in the page', () => {
     expectSameRun(script, await page.evaluate(() => window.kiemuraTest.lastRun()));
     assert.match(await page.textContent('#status'), /The replay has ended: stop time reached/);
   });
+
+  // "Save as animated picture" makes the GIF in the page, with the same run
+  // and encoder as kiemura-sim --gif: byte for byte the simulator's GIF of
+  // the replay of what was played.
+  for (const file of ['turns-and-boost.txt', 'two-players.txt']) {
+    it(`saves ${file} as the animated picture the simulator makes of its replay`, async () => {
+      const script = fs.readFileSync(path.join(replays, file), 'utf8');
+      const run = await page.evaluate(([text, name]) => window.kiemuraTest.runFast(text, name), [script, file]);
+      assert.equal(run.outcome, 'ended');
+      const gif = await downloaded(page, '#save-gif');
+      assert.equal(gif.name, 'kiemura.gif');
+      assert.equal(gif.bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
+      const { replay } = await snapshot(page);
+      assert.ok(gif.bytes.equals(simulatedGif(replay)), "the page's GIF differs from the simulator's");
+    });
+  }
 
   it('reports no errors', () => {
     assert.deepEqual(page.errors, []);

@@ -184,6 +184,19 @@ Module.kiemura = (function (page) {
     // The state between two steps: the replay so far, the record, the
     // screen's text and colour indices (and the canvas's pixels if asked).
     snapshot: (withCanvas) => page.ask(!!withCanvas),
+    // The animated GIF of a replay script's whole run, made here by the
+    // simulator's own run and encoder: a Uint8Array. Throws an Error that
+    // says why when it cannot be made.
+    gifOfReplay(script) {
+      const size = lengthBytesUTF8(script) + 1;
+      const text = _malloc(size);
+      stringToUTF8(script, text, size);
+      const length = _kiemura_gif_of_replay(text);
+      _free(text);
+      const data = _kiemura_gif_data();
+      if (length < 0) throw new Error(UTF8ToString(data));
+      return HEAPU8.slice(data, data + length);
+    },
     // 'run-started', 'run-ended', 'game-ended', 'picture'.
     on: (name, listener) => page.on(name, listener),
     // The kind of run going on ('play', 'replay', 'fast'), or null.
