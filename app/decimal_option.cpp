@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "host/headless/decimal.h"
-#include "host/headless/quoted_text.h"
+#include "run/decimal.h"
+#include "run/quoted_text.h"
 
 namespace app {
 
 CLI::Validator decimalIn(std::uint64_t min, std::uint64_t max) {
   return CLI::Validator(
       [min, max](std::string& text) -> std::string {
-        const auto number = host::headless::readWhole(text, min, max);
+        const auto number = run::readWhole(text, min, max);
         if (!number) {
-          return "bad number " + host::headless::quotedText(text) + ": " +
-                 host::headless::wholeFaultReason(*number.fault, min, max);
+          return "bad number " + run::quotedText(text) + ": " +
+                 run::wholeFaultReason(*number.fault, min, max);
         }
         text = std::to_string(number.value);
         return {};

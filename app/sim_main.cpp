@@ -23,16 +23,16 @@
 #include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
 #include "host/clip/stream_sink.h"
-#include "host/headless/checkpoints.h"
-#include "host/headless/headless_run.h"
-#include "host/headless/milliseconds.h"
+#include "run/checkpoints.h"
+#include "run/script_run.h"
+#include "run/milliseconds.h"
 #include "host/headless/picture_file.h"
 #include "host/headless/progress_line.h"
-#include "host/headless/quoted_text.h"
-#include "host/headless/record_json.h"
-#include "host/headless/script.h"
+#include "run/quoted_text.h"
+#include "run/record_json.h"
+#include "run/script.h"
 #include "host/headless/text_dump.h"
-#include "host/headless/trace.h"
+#include "run/trace.h"
 #include "host/output/output.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
@@ -42,6 +42,7 @@
 namespace {
 
 using namespace host::headless;
+using namespace run;
 
 constexpr int errorStatus = 2;
 // The most characters of an option library's message shown: it may quote a
@@ -118,7 +119,7 @@ Script loadScript(const Options& options) {
 
 // Runs to the end; a run that takes more than a few seconds shows how far it
 // has come on standard error when that is a terminal.
-RunResult runShowingProgress(HeadlessRun& run) {
+RunResult runShowingProgress(ScriptRun& run) {
   if (isatty(STDERR_FILENO) == 0) return run.run();
   ProgressLine progress(std::cerr, "kiemura-sim: ", run.stop());
   while (!run.finished()) {
@@ -207,7 +208,7 @@ int simulate(const Options& options) {
   Output* const checkpoints = outputs.checkpoints.get();
   Output* const gif = outputs.gif.get();
 
-  HeadlessRun run(script);
+  ScriptRun run(script);
   std::optional<TraceWriter> traceWriter;
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;

@@ -15,8 +15,8 @@ constexpr platform::Nanoseconds clipStart = 20'000 * platform::nanosecondsPerMil
 constexpr platform::Nanoseconds clipLength = 60'000 * platform::nanosecondsPerMillisecond;
 
 void BM_GifOfAMinuteOfPlay(benchmark::State& state) {
-  static const host::headless::Script replay = [] {
-    host::headless::Script script = bench::longReplay(2);
+  static const run::Script replay = [] {
+    run::Script script = bench::longReplay(2);
     script.stop = clipStart + clipLength;
     return script;
   }();

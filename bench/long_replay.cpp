@@ -12,7 +12,7 @@ constexpr int longestGame = 6000;
 
 }  // namespace
 
-host::headless::Script longReplay(int games) {
+run::Script longReplay(int games) {
   robustness::GamesPlan plan(games, longestGame);
   robustness::PlayStart start;
   start.seed = replaySeed;

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/headless/script.h"
+#include "run/script.h"
 #include "long_replay.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(argv[2]);
   out << "# " << games << " games at the default settings, played by the automatic player\n"
-      << host::headless::formatScript(bench::longReplay(games));
+      << run::formatScript(bench::longReplay(games));
   if (!out) {
     std::cerr << "kiemura-long-replay: cannot write " << argv[2] << '\n';
     return 2;

@@ -3,14 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 #include "long_replay.h"
 
 namespace {
 
 constexpr int replayGames = 20;
 
-class TickCount : public host::headless::StepObserver {
+class TickCount : public run::StepObserver {
  public:
   void observe(const cycle::Step& step, const game::Record&, const platform::Machine&) override {
     if (step.ran == game::Routine::Tick) ++ticks;
@@ -19,14 +19,14 @@ class TickCount : public host::headless::StepObserver {
 };
 
 void BM_SimulatorReplay(benchmark::State& state) {
-  static const host::headless::Script replay = bench::longReplay(replayGames);
+  static const run::Script replay = bench::longReplay(replayGames);
   double ticks = 0;
   double virtualSeconds = 0;
   for (auto _ : state) {
-    host::headless::HeadlessRun run(replay);
+    run::ScriptRun run(replay);
     TickCount count;
     run.addObserver(count);
-    const host::headless::RunResult result = run.run();
+    const run::RunResult result = run.run();
     ticks += static_cast<double>(count.ticks);
     virtualSeconds += static_cast<double>(result.virtualTime) * 1e-9;
   }

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "host/headless/script.h"
+#include "run/script.h"
 #include "support/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       robustness::playBytes({data, size}, robustness::fuzzInputStop, robustness::fuzzInputTicks);
   if (report.violation) {
     std::fprintf(stderr, "invariant broken: %s\nthe run again, a script for kiemura-sim:\n%s",
-                 report.violation->c_str(), host::headless::formatScript(report.replay).c_str());
+                 report.violation->c_str(), run::formatScript(report.replay).c_str());
     __builtin_trap();
   }
   return 0;

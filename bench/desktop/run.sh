@@ -15,7 +15,7 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$game" ] || { echo "bench: $game is not built" >&2; exit 1; }
 
-source "$(dirname "$0")/../../tests/host/xvfb_session.sh"
+source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
 # CPU time of a process so far, in nanoseconds.
 cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }

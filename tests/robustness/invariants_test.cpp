@@ -9,14 +9,14 @@
 #include <functional>
 #include <string>
 
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 
 namespace robustness {
 namespace {
 
 // Shows the check every step of a run, with the record (or the step) of the
 // n-th tick changed on the way.
-class Tamper : public host::headless::StepObserver {
+class Tamper : public run::StepObserver {
  public:
   Tamper(int tick, std::function<void(game::Record&)> change,
          std::function<bool(cycle::Step&)> skip = nullptr)
@@ -46,8 +46,8 @@ class Tamper : public host::headless::StepObserver {
 
 // Two games of one player, the worm going straight down into the wall.
 std::optional<std::string> checkRun(Tamper& tamper) {
-  host::headless::HeadlessRun run(
-      host::headless::parseScript("at 100 press enter\nat 150 release enter\n"
+  run::ScriptRun run(
+      run::parseScript("at 100 press enter\nat 150 release enter\n"
                                   "at 5000 press enter\nat 5050 release enter\n"
                                   "at 9000 press esc\n",
                                   "two games"));

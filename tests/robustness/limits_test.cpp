@@ -12,7 +12,7 @@
 
 #include "cycle/cycle.h"
 #include "game/record.h"
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 #include "platform/machine.h"
 #include "play/food.h"
 
@@ -215,7 +215,7 @@ TEST(Limits, APlayingTimePast32767ShowsAs32767) {
 }
 
 // The playing time of every tick, and how the game ended.
-class TimeLog : public host::headless::StepObserver {
+class TimeLog : public run::StepObserver {
  public:
   void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine&) override {
@@ -237,8 +237,8 @@ TEST(Limits, AGameOverMidnightCountsItsTrueTime) {
       "at 40100 press esc\nat 40160 release esc\n"
       "stop 45000\n";
   const auto play = [&](const std::string& clock) {
-    host::headless::HeadlessRun run(
-        host::headless::parseScript("clock " + clock + "\n" + keys, "midnight"));
+    run::ScriptRun run(
+        run::parseScript("clock " + clock + "\n" + keys, "midnight"));
     TimeLog log;
     run.addObserver(log);
     run.run();

@@ -29,7 +29,7 @@ TEST(Player, StartsGamesAndSteersClearOfWallsAndTrails) {
   EXPECT_GT(report.ticks, 3u * 300);
   EXPECT_GT(report.reached.longest, 20);
   // Esc held at the end ends the program.
-  EXPECT_EQ(report.result.outcome, host::headless::Outcome::ProgramEnded);
+  EXPECT_EQ(report.result.outcome, run::Outcome::ProgramEnded);
 }
 
 TEST(Player, WhatItPlayedReplaysTheSameFromItsScript) {
@@ -53,11 +53,11 @@ TEST(Player, WhatItPlayedReplaysTheSameFromItsScript) {
     ASSERT_FALSE(c.report.violation) << *c.report.violation;
     ASSERT_GT(c.report.ticks, 0u);
     // The replay as a user has it: the script's text.
-    const std::string text = host::headless::formatScript(c.report.replay);
-    host::headless::HeadlessRun again(host::headless::parseScript(text, "replay"));
+    const std::string text = run::formatScript(c.report.replay);
+    run::ScriptRun again(run::parseScript(text, "replay"));
     InvariantCheck check;
     again.addObserver(check);
-    const host::headless::RunResult result = again.run();
+    const run::RunResult result = again.run();
     EXPECT_EQ(result.virtualTime, c.report.result.virtualTime);
     EXPECT_EQ(result.keyboardReads, c.report.result.keyboardReads);
     EXPECT_EQ(check.ticks(), c.report.ticks);
@@ -71,7 +71,7 @@ TEST(Player, ARunBoundedByItsTicksStopsAtTheBound) {
   const PlayReport report = playBytes(longGame, 30 * minute, 250);
   ASSERT_FALSE(report.violation) << *report.violation;
   EXPECT_EQ(report.ticks, 250u);
-  EXPECT_EQ(report.result.outcome, host::headless::Outcome::StopReached);
+  EXPECT_EQ(report.result.outcome, run::Outcome::StopReached);
   EXPECT_EQ(report.replay.stop, report.result.virtualTime);
 }
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "run/script.h"
 #include "platform/keyboard.h"
 
 namespace host::browser {
 namespace {
 
-using headless::KeyAction;
-using headless::KeyEvent;
+using run::KeyAction;
+using run::KeyEvent;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 constexpr std::int64_t start = 8 * 360'000 + 30 * 6'000;  // 08:30:00.00
@@ -108,11 +108,11 @@ TEST(KeyFeed, ReplayReadsBackAsWhatWasPlayed) {
   feed.keyEvent("Enter", true, 500 * ms, keyboard);
   feed.keyEvent("Enter", false, 580 * ms + 1, keyboard);
   feed.keyEvent("F1", true, 600 * ms, keyboard);
-  const headless::Script replay = feed.replay(900 * ms);
+  const run::Script replay = feed.replay(900 * ms);
   EXPECT_EQ(replay.clock, start);
   EXPECT_EQ(replay.stop, 900 * ms);
   EXPECT_FALSE(replay.seed);
-  EXPECT_EQ(headless::parseScript(headless::formatScript(replay), "replay"), replay);
+  EXPECT_EQ(run::parseScript(run::formatScript(replay), "replay"), replay);
 }
 
 TEST(KeyFeed, KeysFedAsTheyComeActAsKeysQueuedUpFront) {

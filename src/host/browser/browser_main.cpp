@@ -7,7 +7,7 @@
 
 #include "host/browser/page.h"
 #include "host/browser/session.h"
-#include "host/headless/script.h"
+#include "run/script.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int main() {
     last.reset();
     try {
       last = std::make_unique<Session>(request);
-    } catch (const host::headless::ScriptError& error) {
+    } catch (const run::ScriptError& error) {
       page::runEnded("error", error.what(), "");
       continue;
     }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/clip/gif_of_run.h"
-#include "host/headless/script.h"
+#include "run/script.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ extern "C" {
 // when it cannot be made (kiemura_gif_data() then holds the message).
 EMSCRIPTEN_KEEPALIVE int kiemura_gif_of_replay(const char* script) {
   try {
-    lastGif = host::clip::gifOfRun(host::headless::parseScript(script, "replay"), {});
+    lastGif = host::clip::gifOfRun(run::parseScript(script, "replay"), {});
     return static_cast<int>(lastGif.size());
   } catch (const std::exception& error) {
     lastGif = error.what();

@@ -6,7 +6,7 @@
 
 namespace host::browser {
 
-using headless::KeyAction;
+using run::KeyAction;
 
 KeyFeed::KeyFeed(std::int64_t startHundredths) { script_.clock = startHundredths; }
 
@@ -21,12 +21,12 @@ bool KeyFeed::keyEvent(std::string_view code, bool down, Nanoseconds at,
 }
 
 void KeyFeed::releaseHeld(Nanoseconds at, platform::Keyboard& keyboard) {
-  for (const headless::KeyEvent& event : input_.releaseHeld(keyboard, at))
+  for (const run::KeyEvent& event : input_.releaseHeld(keyboard, at))
     script_.keyEvents.push_back(event);
 }
 
-headless::Script KeyFeed::replay(Nanoseconds stop) const {
-  headless::Script script = script_;
+run::Script KeyFeed::replay(Nanoseconds stop) const {
+  run::Script script = script_;
   const Nanoseconds latest = script.keyEvents.empty() ? 0 : script.keyEvents.back().at;
   script.stop = std::max(stop, latest);
   return script;

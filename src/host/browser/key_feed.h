@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/headless/script.h"
+#include "run/script.h"
 #include "platform/keyboard.h"
 #include "run/key_input.h"
 
@@ -36,11 +36,11 @@ class KeyFeed {
 
   // What was played so far: the time of day at the start, every key event,
   // and a stop at `stop`.
-  headless::Script replay(Nanoseconds stop) const;
+  run::Script replay(Nanoseconds stop) const;
 
  private:
   run::KeyInput input_;
-  headless::Script script_;
+  run::Script script_;
 };
 
 }  // namespace host::browser

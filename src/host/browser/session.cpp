@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "host/headless/milliseconds.h"
-#include "host/headless/record_json.h"
+#include "run/milliseconds.h"
+#include "run/record_json.h"
 #include "host/headless/text_dump.h"
 
 namespace host::browser {
@@ -12,10 +12,10 @@ namespace {
 
 // The script of a run: the replay as the page gave it, or for a game at the
 // keyboard one that starts at the browser's time of day and never stops.
-headless::Script scriptFor(const page::RunRequest& request) {
+run::Script scriptFor(const page::RunRequest& request) {
   if (request.kind != page::RunKind::Play)
-    return headless::parseScript(request.script, request.name);
-  headless::Script script;
+    return run::parseScript(request.script, request.name);
+  run::Script script;
   script.clock = page::localHundredths();
   script.stop = std::numeric_limits<platform::Nanoseconds>::max();
   return script;
@@ -41,21 +41,21 @@ void Session::run() {
     host_.sync(run_.machine());
     run_.advance();
   }
-  const headless::RunResult result = run_.result();
+  const run::RunResult result = run_.result();
   host_.show(run_.machine().screen());
-  const std::string record = headless::recordJsonText(run_.record());
+  const std::string record = run::recordJsonText(run_.record());
   if (host_.stopped()) {
     page::runEnded("stopped", "", record);
   } else {
-    page::runEnded("ended", headless::summaryLine(result), record);
+    page::runEnded("ended", run::summaryLine(result), record);
   }
 }
 
 void Session::observe(const cycle::Step& step, const game::Record& record,
                       const platform::Machine& machine) {
   if (step.end != game::GameEnd::None) {
-    page::gameEnded(headless::formatMilliseconds(machine.now()), game::gameEndName(step.end),
-                    headless::recordJsonText(record));
+    page::gameEnded(run::formatMilliseconds(machine.now()), game::gameEndName(step.end),
+                    run::recordJsonText(record));
   }
   // Game end takes no time of its own: the state right after it cannot be
   // told apart from the state before it by a stop time, so a question
@@ -66,10 +66,10 @@ void Session::observe(const cycle::Step& step, const game::Record& record,
   }
 }
 
-headless::Script Session::replaySoFar() const {
+run::Script Session::replaySoFar() const {
   const platform::Nanoseconds now = run_.machine().now();
   if (feed_) return feed_->replay(now);
-  headless::Script script = script_;
+  run::Script script = script_;
   script.stop = now;
   return script;
 }
@@ -79,10 +79,10 @@ void Session::answerQuestion() {
   const platform::Machine& machine = run_.machine();
   host_.show(machine.screen());
   page::Answer answer;
-  answer.at = headless::formatMilliseconds(machine.now());
-  answer.replay = headless::formatScript(replaySoFar());
-  answer.recordJson = headless::recordJsonText(run_.record());
-  answer.text = headless::textDump(machine.screen());
+  answer.at = run::formatMilliseconds(machine.now());
+  answer.replay = run::formatScript(replaySoFar());
+  answer.recordJson = run::recordJsonText(run_.record());
+  answer.text = host::headless::textDump(machine.screen());
   answer.indices = host_.picture().indices();
   answer.height = host_.picture().height();
   page::answer(answer);

@@ -13,14 +13,14 @@
 #include "host/browser/key_feed.h"
 #include "host/browser/page.h"
 #include "host/browser/page_host.h"
-#include "host/headless/headless_run.h"
-#include "host/headless/script.h"
+#include "run/script_run.h"
+#include "run/script.h"
 
 namespace host::browser {
 
-class Session : private headless::StepObserver {
+class Session : private run::StepObserver {
  public:
-  // A run as the page asked for it; throws headless::ScriptError when its
+  // A run as the page asked for it; throws run::ScriptError when its
   // replay script cannot be read.
   explicit Session(const page::RunRequest& request);
   ~Session() override;
@@ -38,13 +38,13 @@ class Session : private headless::StepObserver {
   void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
   // What was played so far, as a script that stops now.
-  headless::Script replaySoFar() const;
+  run::Script replaySoFar() const;
 
   page::RunKind kind_;
-  headless::Script script_;
+  run::Script script_;
   std::optional<KeyFeed> feed_;
   PageHost host_;
-  headless::HeadlessRun run_;
+  run::ScriptRun run_;
 };
 
 }  // namespace host::browser

@@ -2,7 +2,7 @@
 
 namespace host::clip {
 
-ClipObserver::ClipObserver(ByteSink sink, const ClipSettings& settings, headless::HeadlessRun& run)
+ClipObserver::ClipObserver(ByteSink sink, const ClipSettings& settings, run::ScriptRun& run)
     : recorder_(std::move(sink), settings) {
   recorder_.sample(run.machine().screen(), run.machine().now());
   run.addObserver(*this);

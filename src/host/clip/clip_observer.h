@@ -4,15 +4,15 @@
 
 #include "host/clip/clip_recorder.h"
 #include "host/clip/gif_stream.h"
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 
 namespace host::clip {
 
-class ClipObserver : public headless::StepObserver {
+class ClipObserver : public run::StepObserver {
  public:
   // Writes the GIF's header, takes the screen as the run starts and watches
   // every step of `run` from now on; it must outlive the run.
-  ClipObserver(ByteSink sink, const ClipSettings& settings, headless::HeadlessRun& run);
+  ClipObserver(ByteSink sink, const ClipSettings& settings, run::ScriptRun& run);
 
   void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "host/headless/milliseconds.h"
+#include "run/milliseconds.h"
 
 namespace host::clip {
 
@@ -118,9 +118,9 @@ void ClipRecorder::writePending(platform::Nanoseconds until) {
 
 void ClipRecorder::finish(platform::Nanoseconds end) {
   if (!started()) {
-    throw ClipError("the run ended at " + headless::formatMilliseconds(end) +
+    throw ClipError("the run ended at " + run::formatMilliseconds(end) +
                     " ms, before the clip's start at " +
-                    headless::formatMilliseconds(settings_.from) + " ms");
+                    run::formatMilliseconds(settings_.from) + " ms");
   }
   const platform::Nanoseconds clipEnd = settings_.to ? std::min(end, *settings_.to) : end;
   writePending(clipEnd);

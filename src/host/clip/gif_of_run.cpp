@@ -1,20 +1,20 @@
 #include "host/clip/gif_of_run.h"
 
 #include "host/clip/clip_observer.h"
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 
 namespace host::clip {
 
-std::string gifOfRun(const headless::Script& script, const ClipSettings& settings) {
+std::string gifOfRun(const run::Script& script, const ClipSettings& settings) {
   std::string gif;
-  headless::HeadlessRun run(script);
+  run::ScriptRun run(script);
   ClipObserver clip(
       [&gif](std::span<const std::uint8_t> bytes) {
         gif.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return true;
       },
       settings, run);
-  const headless::RunResult result = run.run();
+  const run::RunResult result = run.run();
   clip.finish(result.virtualTime);
   return gif;
 }

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "host/clip/clip_recorder.h"
-#include "host/headless/script.h"
+#include "run/script.h"
 
 namespace host::clip {
 
 // The GIF's bytes. Throws ClipError when the run ends before the clip
 // starts, GifError when the encoder fails.
-std::string gifOfRun(const headless::Script& script, const ClipSettings& settings);
+std::string gifOfRun(const run::Script& script, const ClipSettings& settings);
 
 }  // namespace host::clip

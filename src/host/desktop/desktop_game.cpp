@@ -19,10 +19,10 @@
 #include "host/desktop/real_clock.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/stop_signals.h"
-#include "host/headless/checkpoints.h"
-#include "host/headless/headless_run.h"
-#include "host/headless/quoted_text.h"
-#include "host/headless/script.h"
+#include "run/checkpoints.h"
+#include "run/script_run.h"
+#include "run/quoted_text.h"
+#include "run/script.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
 
@@ -35,8 +35,8 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-headless::Script readReplay(const std::string& path) {
-  const std::string shown = headless::escapedText(path, headless::shownNameCharacters);
+run::Script readReplay(const std::string& path) {
+  const std::string shown = run::escapedText(path, run::shownNameCharacters);
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw FileError("cannot read the replay " + shown + ": it is a directory");
@@ -47,8 +47,8 @@ headless::Script readReplay(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) throw FileError("cannot read the replay " + shown + ": read failed");
   try {
-    return headless::parseScript(text.str(), path);
-  } catch (const headless::ScriptError& scriptError) {
+    return run::parseScript(text.str(), path);
+  } catch (const run::ScriptError& scriptError) {
     throw FileError(scriptError.what());  // already "FILE:LINE: ..."
   }
 }
@@ -56,7 +56,7 @@ headless::Script readReplay(const std::string& path) {
 // A game at the keyboard, recorded if asked; returns the program's exit
 // status.
 int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
-             headless::CheckpointWriter* checkpoints) {
+             run::CheckpointWriter* checkpoints) {
   // The PC is switched on now: its clock starts at the local time of day and
   // its virtual time 0 is this instant.
   const std::int64_t startHundredths = localTimeOfDayHundredths();
@@ -88,14 +88,14 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
 
 // After a jump of the replay's virtual time, the playback goes on at once;
 // after a game end, the checkpoints so far are put in place.
-class PlaybackFollower : public headless::StepObserver {
+class PlaybackFollower : public run::StepObserver {
  public:
   PlaybackFollower(DesktopHost& host, const platform::Machine& machine, GameOutputs& outputs)
       : host_(host), machine_(machine), outputs_(outputs) {}
   void observe(const cycle::Step& step, const game::Record&, const platform::Machine&) override {
     if (step.end != game::GameEnd::None) outputs_.gameEnded();
   }
-  void skipped(const headless::ClockSkip&) override { host_.rebase(machine_); }
+  void skipped(const run::ClockSkip&) override { host_.rebase(machine_); }
 
  private:
   DesktopHost& host_;
@@ -105,9 +105,9 @@ class PlaybackFollower : public headless::StepObserver {
 
 // A replay played back in the window at real pace, until its stop; returns
 // the program's exit status.
-int playReplay(Window& window, const headless::Script& script, GameOutputs& outputs,
-               headless::CheckpointWriter* checkpoints) {
-  headless::HeadlessRun run(script);
+int playReplay(Window& window, const run::Script& script, GameOutputs& outputs,
+               run::CheckpointWriter* checkpoints) {
+  run::ScriptRun run(script);
   DesktopHost host(window, monotonicNow(), nullptr);
   host.playBack();
   PlaybackFollower follower(host, run.machine(), outputs);
@@ -120,7 +120,7 @@ int playReplay(Window& window, const headless::Script& script, GameOutputs& outp
   }
   if (checkpoints != nullptr) {
     checkpoints->finish(run.record(), run.machine(),
-                        run.result().outcome == headless::Outcome::ProgramEnded);
+                        run.result().outcome == run::Outcome::ProgramEnded);
   }
   return run.machine().exitStatus();
 }
@@ -128,7 +128,7 @@ int playReplay(Window& window, const headless::Script& script, GameOutputs& outp
 int play(const GameOptions& options, std::ostream& err) {
   // Everything named on the command line is read or checked before the
   // window opens; nothing is written until it has.
-  std::optional<headless::Script> script;
+  std::optional<run::Script> script;
   if (!options.replay.empty()) script = readReplay(options.replay);
   auto targets =
       output::findTargets({{"--record", options.record}, {"--checkpoints", options.checkpoints}},
@@ -143,11 +143,11 @@ int play(const GameOptions& options, std::ostream& err) {
     return 1;
   }
   GameOutputs outputs(std::move(targets[0]), std::move(targets[1]), *window, err);
-  std::optional<headless::CheckpointWriter> checkpoints;
+  std::optional<run::CheckpointWriter> checkpoints;
   if (outputs.checkpoints() != nullptr) checkpoints.emplace(*outputs.checkpoints());
   std::unique_ptr<PaceReport> report =
       options.paceReport ? std::make_unique<PaceReport>() : nullptr;
-  headless::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
+  run::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
   const int status = script ? playReplay(*window, *script, outputs, checkpointWriter)
                             : playLive(*window, report.get(), outputs, checkpointWriter);
   const bool written = outputs.finish();

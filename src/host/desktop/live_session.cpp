@@ -5,7 +5,7 @@
 namespace host::desktop {
 
 LiveSession::LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
-                         Recorder* recorder, headless::CheckpointWriter* checkpoints)
+                         Recorder* recorder, run::CheckpointWriter* checkpoints)
     : cycle_(cycle),
       record_(record),
       machine_(machine),
@@ -35,7 +35,7 @@ void LiveSession::skipIfAsked() {
   // After a step that took no time (game end) the place between steps
   // shares its time with the one before: the jump waits for the next.
   if (skipTo_ == 0 || machine.now() == lastStepBegan_) return;
-  const headless::ClockSkip skip{machine.now(), skipTo_};
+  const run::ClockSkip skip{machine.now(), skipTo_};
   skipTo_ = 0;
   if (skip.to <= skip.at) return;
   machine.clock().skipTo(skip.to);

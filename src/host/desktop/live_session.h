@@ -14,7 +14,7 @@
 
 #include "cycle/cycle.h"
 #include "host/desktop/recorder.h"
-#include "host/headless/checkpoints.h"
+#include "run/checkpoints.h"
 #include "run/key_input.h"
 
 namespace host::desktop {
@@ -24,7 +24,7 @@ class LiveSession {
   // A session over the cycle, the record and the machine; the recorder and
   // the checkpoint writer may be nullptr. All must outlive the session.
   LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
-              Recorder* recorder, headless::CheckpointWriter* checkpoints);
+              Recorder* recorder, run::CheckpointWriter* checkpoints);
 
   // A key of the host went down or up, wanted at `wanted`; the event as the
   // keyboard got it and the recorder wrote it, or nothing when it changes
@@ -59,7 +59,7 @@ class LiveSession {
   game::Record& record_;
   platform::Machine& machine_;
   Recorder* recorder_;
-  headless::CheckpointWriter* checkpoints_;
+  run::CheckpointWriter* checkpoints_;
   run::KeyInput input_;
   platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
   platform::Nanoseconds lastStepBegan_ = -1;

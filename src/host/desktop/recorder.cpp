@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/headless/milliseconds.h"
+#include "run/milliseconds.h"
 #include "platform/time_of_day.h"
 
 namespace host::desktop {
@@ -22,23 +22,23 @@ void Recorder::stepped(const cycle::Step& step, platform::Machine& machine) {
   }
 }
 
-void Recorder::keyEvent(const headless::KeyEvent& event) {
-  out_ << headless::keyEventStatement(event) << '\n';
+void Recorder::keyEvent(const run::KeyEvent& event) {
+  out_ << run::keyEventStatement(event) << '\n';
   latestEvent_ = std::max(latestEvent_, event.at);
   const auto found = std::find(held_.begin(), held_.end(), event.key);
-  if (event.action == headless::KeyAction::Press) {
+  if (event.action == run::KeyAction::Press) {
     if (found == held_.end()) held_.push_back(event.key);
   } else if (found != held_.end()) {
     held_.erase(found);
   }
 }
 
-void Recorder::skipped(const headless::ClockSkip& skip) {
-  out_ << headless::clockSkipStatement(skip) << '\n';
+void Recorder::skipped(const run::ClockSkip& skip) {
+  out_ << run::clockSkipStatement(skip) << '\n';
 }
 
 void Recorder::finish(platform::Nanoseconds at) {
-  out_ << "stop " << headless::formatMilliseconds(at) << '\n';
+  out_ << "stop " << run::formatMilliseconds(at) << '\n';
   settle_({});
 }
 
@@ -49,9 +49,9 @@ std::string Recorder::cutEnding(platform::Nanoseconds now) const {
   const platform::Nanoseconds release = std::max(latestEvent_, now);
   std::string ending;
   for (const platform::Key key : held_) {
-    ending += headless::keyEventStatement({release, headless::KeyAction::Release, key}) + '\n';
+    ending += run::keyEventStatement({release, run::KeyAction::Release, key}) + '\n';
   }
-  ending += "stop " + headless::formatMilliseconds(stop) + '\n';
+  ending += "stop " + run::formatMilliseconds(stop) + '\n';
   return ending;
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cycle/cycle.h"
-#include "host/headless/script.h"
+#include "run/script.h"
 #include "platform/machine.h"
 
 namespace host::desktop {
@@ -37,8 +37,8 @@ class Recorder {
   // After every step: the seed once start-up has seeded the generator; the
   // replay settled after start-up and at a game end.
   void stepped(const cycle::Step& step, platform::Machine& machine);
-  void keyEvent(const headless::KeyEvent& event);
-  void skipped(const headless::ClockSkip& skip);
+  void keyEvent(const run::KeyEvent& event);
+  void skipped(const run::ClockSkip& skip);
   // The run ended at virtual time `at`: the stop, and the last settling.
   void finish(platform::Nanoseconds at);
 

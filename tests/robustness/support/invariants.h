@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "host/headless/headless_run.h"
+#include "run/script_run.h"
 
 namespace robustness {
 
@@ -36,7 +36,7 @@ struct Reached {
   Reached& operator|=(const Reached& other);
 };
 
-class InvariantCheck : public host::headless::StepObserver {
+class InvariantCheck : public run::StepObserver {
  public:
   void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;

@@ -6,7 +6,7 @@ namespace robustness {
 
 namespace {
 
-using host::headless::KeyAction;
+using run::KeyAction;
 using platform::Key;
 using platform::Nanoseconds;
 

@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "host/headless/headless_run.h"
-#include "host/headless/script.h"
+#include "run/script_run.h"
+#include "run/script.h"
 #include "support/commands.h"
 #include "support/steering_bot.h"
 
 namespace robustness {
 
-class Player : public host::headless::StepObserver {
+class Player : public run::StepObserver {
  public:
   // Plays `commands` on `keyboard`, the keyboard of the machine it observes.
   // When the commands run out it holds Esc down, which ends the program.
@@ -26,7 +26,7 @@ class Player : public host::headless::StepObserver {
                const platform::Machine& machine) override;
 
   // Every key event sent so far, in time order.
-  const std::vector<host::headless::KeyEvent>& keyEvents() const { return events_; }
+  const std::vector<run::KeyEvent>& keyEvents() const { return events_; }
 
  private:
   void begin(const Command& command, platform::Nanoseconds now);
@@ -36,7 +36,7 @@ class Player : public host::headless::StepObserver {
   // Sends at most one key event, since a tick sees one byte only.
   void steer(const game::Record& record, const platform::Machine& machine);
   void tap(platform::Key key, platform::Nanoseconds at, platform::Nanoseconds hold);
-  void send(host::headless::KeyAction action, platform::Key key, platform::Nanoseconds at);
+  void send(run::KeyAction action, platform::Key key, platform::Nanoseconds at);
   // The earliest time a new event may have: after the machine's present and
   // no earlier than the last event sent.
   platform::Nanoseconds stamp(platform::Nanoseconds now) const;
@@ -44,7 +44,7 @@ class Player : public host::headless::StepObserver {
 
   platform::Keyboard& keyboard_;
   CommandSource& commands_;
-  std::vector<host::headless::KeyEvent> events_;
+  std::vector<run::KeyEvent> events_;
   std::vector<platform::Key> held_;
   platform::Nanoseconds busyUntil_ = 0;
   std::optional<Command> ongoing_;  // a Chase or WaitForSettings under way

@@ -25,11 +25,11 @@ constexpr std::array<std::int64_t, 8> startClocks{
 }  // namespace
 
 PlayReport play(CommandSource& commands, const PlayStart& start) {
-  host::headless::Script script;
-  script.seed = start.seed % (host::headless::maxSeed + 1);
+  run::Script script;
+  script.seed = start.seed % (run::maxSeed + 1);
   script.clock = start.clock;
   script.stop = start.stop;
-  host::headless::HeadlessRun run(script);
+  run::ScriptRun run(script);
   Player player(run.machine().keyboard(), commands);
   InvariantCheck check;
   run.addObserver(check);

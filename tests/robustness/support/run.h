@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "host/headless/headless_run.h"
-#include "host/headless/script.h"
+#include "run/script_run.h"
+#include "run/script.h"
 #include "platform/screen.h"
 #include "platform/time_of_day.h"
 #include "support/commands.h"
@@ -28,11 +28,11 @@ struct PlayReport {
   std::uint64_t ticks = 0;
   std::uint64_t games = 0;
   Reached reached;
-  host::headless::RunResult result;
+  run::RunResult result;
   game::Record record;  // as the run left them
   platform::Screen screen;
   // The seed, the clock and every key event: the run again, as a script.
-  host::headless::Script replay;
+  run::Script replay;
 };
 
 // Plays `commands` from start-up until the program ends, `start.stop` or the

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "host/headless/script.h"
+#include "run/script.h"
 
 namespace robustness {
 
 std::optional<std::string> scriptProblem(std::string_view text) {
-  using host::headless::KeyEvent;
-  using host::headless::ScriptError;
-  host::headless::Script script;
+  using run::KeyEvent;
+  using run::ScriptError;
+  run::Script script;
   try {
-    script = host::headless::parseScript(text, "fuzz");
+    script = run::parseScript(text, "fuzz");
   } catch (const ScriptError& error) {
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     if (error.line() < 1 || error.line() > lines) {
@@ -24,9 +24,9 @@ std::optional<std::string> scriptProblem(std::string_view text) {
                       [](const KeyEvent& a, const KeyEvent& b) { return a.at < b.at; })) {
     return "key events out of time order";
   }
-  const std::string written = host::headless::formatScript(script);
+  const std::string written = run::formatScript(script);
   try {
-    if (!(host::headless::parseScript(written, "written") == script)) {
+    if (!(run::parseScript(written, "written") == script)) {
       return "written back as another script:\n" + written;
     }
   } catch (const ScriptError& error) {

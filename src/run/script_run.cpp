@@ -1,0 +1,117 @@
+#include "run/script_run.h"
+
+#include "run/milliseconds.h"
+
+namespace run {
+
+struct ScriptRun::State {
+  explicit State(std::int64_t startHundredths) : machine(startHundredths) {}
+
+  game::Record record;
+  platform::Machine machine;
+  cycle::Cycle cycle;
+};
+
+platform::Nanoseconds stopTime(const Script& script) {
+  if (script.stop) return *script.stop;
+  const platform::Nanoseconds last = script.keyEvents.empty() ? 0 : script.keyEvents.back().at;
+  return last + defaultRunOn;
+}
+
+std::optional<std::string> overlongRun(const Script& script) {
+  const std::string bound =
+      formatMilliseconds(longestRun) + " ms (48 virtual hours), the longest run there is";
+  const platform::Nanoseconds stop = stopTime(script);
+  if (stop <= longestRun) return std::nullopt;
+  if (script.stop) return "the stop time " + formatMilliseconds(stop) + " ms is beyond " + bound;
+  return "the run would stop at " + formatMilliseconds(stop) +
+         " ms, 60 s after the last key event, beyond " + bound + "; give it an earlier stop";
+}
+
+std::string summaryLine(const RunResult& result) {
+  std::string line = result.outcome == Outcome::ProgramEnded
+                         ? "program ended, exit status " + std::to_string(result.exitStatus) + ", "
+                         : std::string("stop time reached, ");
+  return line + "virtual time " + formatMilliseconds(result.virtualTime) + " ms, " +
+         std::to_string(result.keyboardReads) + " keyboard reads";
+}
+
+ScriptRun::ScriptRun(const Script& script)
+    : script_(script),
+      stop_(stopTime(script)),
+      state_(std::make_unique<State>(script.clock.value_or(platform::noonHundredths))) {
+  // The machine delivers the queued events itself as its virtual time
+  // passes: a script's run needs nothing fed in at the cycle's places.
+  platform::Machine& machine = state_->machine;
+  for (const KeyEvent& event : script_.keyEvents) {
+    if (event.action == KeyAction::Press) {
+      machine.keyboard().press(event.key, event.at);
+    } else {
+      machine.keyboard().release(event.key, event.at);
+    }
+  }
+  for (const PortByteOnRead& portByte : script_.portBytes) {
+    machine.keyboard().setPortByteOnRead(portByte.read, portByte.byte);
+  }
+}
+
+ScriptRun::~ScriptRun() = default;
+
+const cycle::Cycle& ScriptRun::cycle() const { return state_->cycle; }
+const game::Record& ScriptRun::record() const { return state_->record; }
+const platform::Machine& ScriptRun::machine() const { return state_->machine; }
+platform::Machine& ScriptRun::machine() { return state_->machine; }
+
+void ScriptRun::skipIfDue() {
+  platform::Machine& machine = state_->machine;
+  while (nextSkip_ < script_.skips.size() && machine.now() >= script_.skips[nextSkip_].at) {
+    const ClockSkip& skip = script_.skips[nextSkip_++];
+    machine.clock().skipTo(skip.to);
+    for (StepObserver* observer : observers_) observer->skipped(skip);
+  }
+}
+
+void ScriptRun::stepOnce() {
+  if (!state_->cycle.inPause()) skipIfDue();
+  stepped(state_->cycle.step(state_->record, state_->machine));
+}
+
+void ScriptRun::advance() {
+  if (!state_->cycle.inPause()) skipIfDue();
+  if (const std::optional<cycle::Step> step =
+          state_->cycle.advance(state_->record, state_->machine)) {
+    stepped(*step);
+  }
+}
+
+void ScriptRun::stepped(const cycle::Step& step) {
+  if (step.ran == game::Routine::StartUp && script_.seed) {
+    state_->machine.randomGenerator().seed(*script_.seed);
+  }
+  for (StepObserver* observer : observers_) {
+    observer->observe(step, state_->record, state_->machine);
+  }
+}
+
+bool ScriptRun::finished() const {
+  if (state_->cycle.inPause()) return false;
+  return state_->cycle.ended() || state_->machine.programEnded() || state_->machine.now() >= stop_;
+}
+
+RunResult ScriptRun::run() {
+  while (!finished()) stepOnce();
+  return result();
+}
+
+RunResult ScriptRun::result() const {
+  const platform::Machine& machine = state_->machine;
+  RunResult result;
+  const bool ended = state_->cycle.ended() || machine.programEnded();
+  result.outcome = ended ? Outcome::ProgramEnded : Outcome::StopReached;
+  result.exitStatus = machine.exitStatus();
+  result.virtualTime = machine.now();
+  result.keyboardReads = machine.keyboard().portReads();
+  return result;
+}
+
+}  // namespace run
