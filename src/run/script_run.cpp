@@ -4,14 +4,6 @@
 
 namespace run {
 
-struct ScriptRun::State {
-  explicit State(std::int64_t startHundredths) : machine(startHundredths) {}
-
-  game::Record record;
-  platform::Machine machine;
-  cycle::Cycle cycle;
-};
-
 platform::Nanoseconds stopTime(const Script& script) {
   if (script.stop) return *script.stop;
   const platform::Nanoseconds last = script.keyEvents.empty() ? 0 : script.keyEvents.back().at;
@@ -39,7 +31,7 @@ std::string summaryLine(const RunResult& result) {
 ScriptRun::ScriptRun(const Script& script)
     : script_(script),
       stop_(stopTime(script)),
-      state_(std::make_unique<State>(script.clock.value_or(platform::noonHundredths))) {
+      state_(std::make_unique<RunState>(script.clock.value_or(platform::noonHundredths))) {
   // The machine delivers the queued events itself as its virtual time
   // passes: a script's run needs nothing fed in at the cycle's places.
   platform::Machine& machine = state_->machine;
@@ -61,6 +53,11 @@ const cycle::Cycle& ScriptRun::cycle() const { return state_->cycle; }
 const game::Record& ScriptRun::record() const { return state_->record; }
 const platform::Machine& ScriptRun::machine() const { return state_->machine; }
 platform::Machine& ScriptRun::machine() { return state_->machine; }
+
+void ScriptRun::restore(const Saved& saved) {
+  *state_ = saved.state;
+  nextSkip_ = saved.nextSkip;
+}
 
 void ScriptRun::skipIfDue() {
   platform::Machine& machine = state_->machine;

@@ -14,8 +14,9 @@
 
 #include "cycle/cycle.h"
 #include "game/record.h"
-#include "run/script.h"
 #include "platform/machine.h"
+#include "run/run_state.h"
+#include "run/script.h"
 
 namespace run {
 
@@ -62,6 +63,13 @@ std::string summaryLine(const RunResult& result);
 
 class ScriptRun {
  public:
+  // The run at one place: its whole state and how far the script's skips
+  // have been made.
+  struct Saved {
+    RunState state;
+    std::size_t nextSkip = 0;
+  };
+
   // A machine at the script's time of day (12:00:00.00 when it gives none)
   // with the script's key events and port bytes queued; nothing runs yet.
   explicit ScriptRun(const Script& script);
@@ -86,6 +94,11 @@ class ScriptRun {
   // pause, or the end of a step), for a host that runs at every place. The
   // skips are made, and observers told, only between two steps.
   void advance();
+  // The run as it stands, at any place, as one value.
+  Saved save() const { return {*state_, nextSkip_}; }
+  // Goes back (or on) to a place saved from a run of the same script; the
+  // observers stay and see the steps from there.
+  void restore(const Saved& saved);
   // How the run stands now.
   RunResult result() const;
   // The virtual time at which the run stops.
@@ -97,14 +110,12 @@ class ScriptRun {
   platform::Machine& machine();
 
  private:
-  struct State;
-
   void skipIfDue();
   void stepped(const cycle::Step& step);
 
   Script script_;
   platform::Nanoseconds stop_;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<RunState> state_;
   std::vector<StepObserver*> observers_;
   std::size_t nextSkip_ = 0;  // the first skip not made yet
 };

@@ -9,15 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run/checkpoints.h"
+#include "run/committed_replays.h"
 #include "run/fnv1a.h"
 #include "run/script_run.h"
 #include "run/script.h"
@@ -27,25 +26,6 @@ namespace run {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every replay of the committed folders, in name order.
-std::vector<fs::path> committedReplays() {
-  std::vector<fs::path> replays;
-  for (const char* folder : {KIEMURA_REPLAYS, KIEMURA_WEB_REPLAYS}) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() == ".txt") replays.push_back(entry.path());
-    }
-  }
-  std::ranges::sort(replays);
-  return replays;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -59,7 +39,7 @@ struct Outputs {
 };
 
 Outputs play(const fs::path& replay) {
-  ScriptRun run(parseScript(readFile(replay), replay.string()));
+  ScriptRun run(replayScript(replay));
   std::ostringstream trace;
   std::ostringstream checkpoints;
   TraceWriter traceWriter(trace);
@@ -72,20 +52,6 @@ Outputs play(const fs::path& replay) {
   hash.add(trace.str());
   const auto lines = std::ranges::count(trace.str(), '\n');
   return {checkpoints.str(), hash.hex() + " " + std::to_string(lines) + " lines\n"};
-}
-
-// The first line where two texts differ, from 1; 0 when they are the same.
-std::size_t firstDifferentLine(const std::string& a, const std::string& b) {
-  std::istringstream left(a);
-  std::istringstream right(b);
-  std::string leftLine;
-  std::string rightLine;
-  for (std::size_t line = 1;; ++line) {
-    const bool leftMore = static_cast<bool>(std::getline(left, leftLine));
-    const bool rightMore = static_cast<bool>(std::getline(right, rightLine));
-    if (!leftMore && !rightMore) return 0;
-    if (leftMore != rightMore || leftLine != rightLine) return line;
-  }
 }
 
 class CommittedReplay : public testing::TestWithParam<fs::path> {};
@@ -110,15 +76,7 @@ TEST_P(CommittedReplay, GivesItsExpectedOutputs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replays, CommittedReplay, testing::ValuesIn(committedReplays()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           // "tests_fine_two_players", "web_wall": the folder's owner too.
-                           std::string name =
-                               info.param.parent_path().parent_path().filename().string() + "_" +
-                               info.param.stem().string();
-                           std::ranges::replace_if(
-                               name, [](char c) { return std::isalnum(c) == 0; }, '_');
-                           return name;
-                         });
+                         replayTestName);
 
 }  // namespace
 }  // namespace run

@@ -65,10 +65,10 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
     recorder.emplace(*outputs.replay(), startHundredths,
                      [&outputs](std::string_view ending) { outputs.settleReplay(ending); });
   }
-  const auto record = std::make_unique<game::Record>();
-  platform::Machine machine(startHundredths);
-  cycle::Cycle cycle;
-  LiveSession session(cycle, *record, machine, recorder ? &*recorder : nullptr, checkpoints);
+  const auto state = std::make_unique<run::RunState>(startHundredths);
+  const cycle::Cycle& cycle = state->cycle;
+  platform::Machine& machine = state->machine;
+  LiveSession session(*state, recorder ? &*recorder : nullptr, checkpoints);
   DesktopHost host(window, monotonicNow(), report);
   host.feedSession(&session);
   while (!cycle.ended() && !(host.quitRequested() && session.mayStopHere())) {
@@ -79,7 +79,7 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
     const std::optional<cycle::Step> step = session.advance();
     if (step && step->end != game::GameEnd::None) outputs.gameEnded();
     if (report != nullptr && step && step->ran == game::Routine::Tick) {
-      report->tickEnded(static_cast<int>(record->B));
+      report->tickEnded(static_cast<int>(state->record.B));
     }
   }
   session.finish();

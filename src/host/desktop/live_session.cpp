@@ -4,24 +4,20 @@
 
 namespace host::desktop {
 
-LiveSession::LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
-                         Recorder* recorder, run::CheckpointWriter* checkpoints)
-    : cycle_(cycle),
-      record_(record),
-      machine_(machine),
-      recorder_(recorder),
-      checkpoints_(checkpoints) {}
+LiveSession::LiveSession(run::RunState& run, Recorder* recorder,
+                         run::CheckpointWriter* checkpoints)
+    : run_(run), recorder_(recorder), checkpoints_(checkpoints) {}
 
 std::optional<run::KeyEvent> LiveSession::deliverKey(platform::Key key, run::KeyAction action,
                                                      platform::Nanoseconds wanted) {
   const std::optional<run::KeyEvent> event =
-      input_.deliver(machine_.keyboard(), key, action, wanted);
+      run_.input.deliver(run_.machine.keyboard(), key, action, wanted);
   if (event) record(*event);
   return event;
 }
 
 void LiveSession::releaseHeldKeys(platform::Nanoseconds wanted) {
-  for (const run::KeyEvent& event : input_.releaseHeld(machine_.keyboard(), wanted)) record(event);
+  for (const run::KeyEvent& event : run_.input.releaseHeld(run_.machine.keyboard(), wanted)) record(event);
 }
 
 void LiveSession::record(const run::KeyEvent& event) {
@@ -31,7 +27,7 @@ void LiveSession::record(const run::KeyEvent& event) {
 void LiveSession::requestSkip(platform::Nanoseconds to) { skipTo_ = std::max(skipTo_, to); }
 
 void LiveSession::skipIfAsked() {
-  platform::Machine& machine = machine_;
+  platform::Machine& machine = run_.machine;
   // After a step that took no time (game end) the place between steps
   // shares its time with the one before: the jump waits for the next.
   if (skipTo_ == 0 || machine.now() == lastStepBegan_) return;
@@ -43,12 +39,12 @@ void LiveSession::skipIfAsked() {
 }
 
 std::optional<cycle::Step> LiveSession::advance() {
-  if (!cycle_.inPause()) {
+  if (!run_.cycle.inPause()) {
     skipIfAsked();
-    lastStepBegan_ = machine_.now();
+    lastStepBegan_ = run_.machine.now();
   }
-  input_.goneOnFrom(machine_.now());
-  const std::optional<cycle::Step> step = cycle_.advance(record_, machine_);
+  run_.input.goneOnFrom(run_.machine.now());
+  const std::optional<cycle::Step> step = run_.cycle.advance(run_.record, run_.machine);
   if (step) stepped(*step);
   return step;
 }
@@ -60,17 +56,17 @@ cycle::Step LiveSession::step() {
 }
 
 bool LiveSession::mayStopHere() const {
-  return !cycle_.inPause() && machine_.now() != lastStepBegan_;
+  return !run_.cycle.inPause() && run_.machine.now() != lastStepBegan_;
 }
 
 void LiveSession::stepped(const cycle::Step& step) {
-  if (recorder_ != nullptr) recorder_->stepped(step, machine_);
-  if (checkpoints_ != nullptr) checkpoints_->observe(step, record_, machine_);
+  if (recorder_ != nullptr) recorder_->stepped(step, run_.machine);
+  if (checkpoints_ != nullptr) checkpoints_->observe(step, run_.record, run_.machine);
 }
 
 void LiveSession::finish() {
-  if (recorder_ != nullptr) recorder_->finish(machine_.now());
-  if (checkpoints_ != nullptr) checkpoints_->finish(record_, machine_, cycle_.ended());
+  if (recorder_ != nullptr) recorder_->finish(run_.machine.now());
+  if (checkpoints_ != nullptr) checkpoints_->finish(run_.record, run_.machine, run_.cycle.ended());
 }
 
 }  // namespace host::desktop

@@ -16,15 +16,15 @@
 #include "host/desktop/recorder.h"
 #include "run/checkpoints.h"
 #include "run/key_input.h"
+#include "run/run_state.h"
 
 namespace host::desktop {
 
 class LiveSession {
  public:
-  // A session over the cycle, the record and the machine; the recorder and
-  // the checkpoint writer may be nullptr. All must outlive the session.
-  LiveSession(cycle::Cycle& cycle, game::Record& record, platform::Machine& machine,
-              Recorder* recorder, run::CheckpointWriter* checkpoints);
+  // A session over the run; the recorder and the checkpoint writer may be
+  // nullptr. All must outlive the session.
+  LiveSession(run::RunState& run, Recorder* recorder, run::CheckpointWriter* checkpoints);
 
   // A key of the host went down or up, wanted at `wanted`; the event as the
   // keyboard got it and the recorder wrote it, or nothing when it changes
@@ -34,7 +34,7 @@ class LiveSession {
   // Every key down goes up at `wanted` (the host lost the keyboard).
   void releaseHeldKeys(platform::Nanoseconds wanted);
   // The key events that come next were taken at once.
-  void newBatch() { input_.newBatch(); }
+  void newBatch() { run_.input.newBatch(); }
   // Asks for virtual time to jump forward to `to` at the next place between
   // two steps where it may.
   void requestSkip(platform::Nanoseconds to);
@@ -55,12 +55,9 @@ class LiveSession {
   void stepped(const cycle::Step& step);
   void record(const run::KeyEvent& event);
 
-  cycle::Cycle& cycle_;
-  game::Record& record_;
-  platform::Machine& machine_;
+  run::RunState& run_;
   Recorder* recorder_;
   run::CheckpointWriter* checkpoints_;
-  run::KeyInput input_;
   platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
   platform::Nanoseconds lastStepBegan_ = -1;
 };

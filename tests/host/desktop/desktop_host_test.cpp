@@ -73,10 +73,11 @@ class DesktopHostTest : public testing::Test {
   }
 
   static host::desktop::Window* window;
-  game::Record record;
-  platform::Machine machine;
-  cycle::Cycle cycle;
-  host::desktop::LiveSession session{cycle, record, machine, nullptr, nullptr};
+  run::RunState state;
+  game::Record& record = state.record;
+  platform::Machine& machine = state.machine;
+  cycle::Cycle& cycle = state.cycle;
+  host::desktop::LiveSession session{state, nullptr, nullptr};
   std::unique_ptr<host::desktop::DesktopHost> host;
 };
 

@@ -96,10 +96,10 @@ LiveRun playLive(const run::Script& plan, std::vector<Nanoseconds> skipRequests,
   std::ostringstream checkpoints;
   Recorder recorder(to.out != nullptr ? *to.out : replay, startHundredths, to.settle);
   run::CheckpointWriter checkpointWriter(checkpoints);
-  game::Record record;
-  platform::Machine machine(startHundredths);
-  cycle::Cycle cycle;
-  LiveSession session(cycle, record, machine, &recorder, &checkpointWriter);
+  run::RunState state(startHundredths);
+  platform::Machine& machine = state.machine;
+  const cycle::Cycle& cycle = state.cycle;
+  LiveSession session(state, &recorder, &checkpointWriter);
   LiveHost host(plan, std::move(skipRequests));
   host.attach(session);
   int gameEnds = 0;
@@ -216,10 +216,9 @@ TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
 }
 
 TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
-  game::Record record;
-  platform::Machine machine;
-  cycle::Cycle cycle;
-  LiveSession session(cycle, record, machine, nullptr, nullptr);
+  run::RunState state;
+  platform::Machine& machine = state.machine;
+  LiveSession session(state, nullptr, nullptr);
   machine.clock().skipTo(10 * ms);
   machine.flushTypeAhead();  // the keyboard has delivered up to now
   const Nanoseconds flushed = machine.now();
@@ -234,8 +233,8 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
   // end (which takes no time) is made one step later.
   std::ostringstream replay;
   Recorder recorder(replay, platform::noonHundredths, [](std::string_view) {});
-  game::Record record;
-  platform::Machine machine;
+  run::RunState state;
+  platform::Machine& machine = state.machine;
   run::Script keys = run::parseScript("at 300 press enter\nat 380 release enter", "k");
   for (const run::KeyEvent& event : keys.keyEvents) {
     if (event.action == KeyAction::Press) {
@@ -244,8 +243,8 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
       machine.keyboard().release(event.key, event.at);
     }
   }
-  cycle::Cycle cycle;
-  LiveSession session(cycle, record, machine, &recorder, nullptr);
+  const cycle::Cycle& cycle = state.cycle;
+  LiveSession session(state, &recorder, nullptr);
   while (session.step().ran != game::Routine::HELL) ASSERT_FALSE(cycle.ended());
   const Nanoseconds gameEnd = machine.now();
   session.requestSkip(gameEnd + 1000 * ms);
