@@ -1,12 +1,21 @@
 // kiemura: the game in a window on the desktop.
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
+#include <exception>
 #include <iostream>
 
 #include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
+#include "run/quoted_text.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The most characters of a message shown: an option library's message may
+// quote a whole argument.
+constexpr std::size_t messageCharacters = 400;
+
+int gameMain(int argc, char** argv) {
   host::desktop::GameOptions options;
   bool window = false;
   CLI::App app{"Kiemura, a worm game for one or two players, on an emulated PC.", "kiemura"};
@@ -34,9 +43,22 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura: " << error.what() << '\n';
+    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
     return host::desktop::usageStatus;
   }
   options.window.fullScreen = !window;
   return host::desktop::playGame(options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return gameMain(argc, argv);
+  } catch (const std::exception& error) {
+    // Whatever the game could not go on from (out of memory, a window
+    // system's failure) ends it with a message rather than an abort.
+    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
+  }
+  return 1;
 }

@@ -104,6 +104,8 @@ class Keyboard {
   // they went down; whether one of them is `key`.
   std::vector<Key> heldOnceQueued() const;
   bool heldOnceQueued(Key key) const;
+  // The time of the latest event queued (0 before the first).
+  Nanoseconds latestEventTime() const { return lastEventTime_; }
 
  private:
   struct Event {

@@ -16,21 +16,14 @@ Recorder::Recorder(std::ostream& out, std::int64_t startHundredths, Settle settl
 void Recorder::stepped(const cycle::Step& step, platform::Machine& machine) {
   if (step.ran == game::Routine::StartUp) {
     out_ << "seed " << machine.randomGenerator().state() << '\n';
-    settle_(cutEnding(machine.now()));
+    settle_(cutEnding(machine));
   } else if (step.end != game::GameEnd::None) {
-    settle_(cutEnding(machine.now()));
+    settle_(cutEnding(machine));
   }
 }
 
 void Recorder::keyEvent(const run::KeyEvent& event) {
   out_ << run::keyEventStatement(event) << '\n';
-  latestEvent_ = std::max(latestEvent_, event.at);
-  const auto found = std::find(held_.begin(), held_.end(), event.key);
-  if (event.action == run::KeyAction::Press) {
-    if (found == held_.end()) held_.push_back(event.key);
-  } else if (found != held_.end()) {
-    held_.erase(found);
-  }
 }
 
 void Recorder::skipped(const run::ClockSkip& skip) {
@@ -42,13 +35,17 @@ void Recorder::finish(platform::Nanoseconds at) {
   settle_({});
 }
 
-std::string Recorder::cutEnding(platform::Nanoseconds now) const {
+std::string Recorder::cutEnding(const platform::Machine& machine) {
   // A game end takes no virtual time: a stop at `now` would come before it,
-  // one nanosecond later comes just after it.
+  // one nanosecond later comes just after it. Every key event written is in
+  // the keyboard's queue, so the keys it holds once the queue is delivered
+  // are the keys the replay holds.
+  const platform::Keyboard& keyboard = machine.keyboard();
+  const platform::Nanoseconds now = machine.now();
   const platform::Nanoseconds stop = now + 1;
-  const platform::Nanoseconds release = std::max(latestEvent_, now);
+  const platform::Nanoseconds release = std::max(keyboard.latestEventTime(), now);
   std::string ending;
-  for (const platform::Key key : held_) {
+  for (const platform::Key key : keyboard.heldOnceQueued()) {
     ending += run::keyEventStatement({release, run::KeyAction::Release, key}) + '\n';
   }
   ending += "stop " + run::formatMilliseconds(stop) + '\n';

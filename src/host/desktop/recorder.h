@@ -16,7 +16,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cycle/cycle.h"
 #include "run/script.h"
@@ -43,13 +42,11 @@ class Recorder {
   void finish(platform::Nanoseconds at);
 
  private:
-  // The releases of the keys held now and a stop just after `now`.
-  std::string cutEnding(platform::Nanoseconds now) const;
+  // The releases of the keys held now and a stop just after this moment.
+  static std::string cutEnding(const platform::Machine& machine);
 
   std::ostream& out_;
   Settle settle_;
-  std::vector<platform::Key> held_;
-  platform::Nanoseconds latestEvent_ = 0;
 };
 
 }  // namespace host::desktop
