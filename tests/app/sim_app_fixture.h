@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "test_folder.h"
 
 namespace sim_app {
 
@@ -25,8 +26,8 @@ class SimAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ =
-        fs::path(::testing::TempDir()) /
-        ("sim_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        testFolder("sim_app_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "test_folder.h"
 
 namespace cycle_test {
 
@@ -20,7 +21,7 @@ std::string contentsOf(const std::string& path) {
 }
 
 SimulatorRun runSimulator(const std::string& name, const std::string& script) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("cycle_" + name);
+  const fs::path folder = testFolder("cycle_" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::ofstream(folder / "script.txt", std::ios::binary) << script;

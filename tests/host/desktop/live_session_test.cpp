@@ -20,6 +20,7 @@
 #include "run/script_run.h"
 #include "run/script.h"
 #include "host/output/output.h"
+#include "test_folder.h"
 
 namespace host::desktop {
 namespace {
@@ -194,7 +195,7 @@ TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
   const run::Script planned = run::parseScript(plan, "plan");
   const std::vector<nlohmann::json> whole = lines(playLive(planned, {}).checkpoints);
   ASSERT_EQ(whole.size(), 4u);  // three game ends, then the program's end
-  const fs::path folder = fs::path(::testing::TempDir()) / "live_session_killed";
+  const fs::path folder = testFolder("live_session_killed");
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (int gameEnds = 1; gameEnds <= 3; ++gameEnds) {

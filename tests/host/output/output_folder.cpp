@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include "test_folder.h"
 
 namespace host::output {
 
@@ -14,8 +15,8 @@ namespace fs = std::filesystem;
 
 void OutputFolder::SetUp() {
   folder_ =
-      fs::path(::testing::TempDir()) /
-      ("output_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+      testFolder("output_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::remove_all(folder_);
   fs::create_directories(folder_);
 }
