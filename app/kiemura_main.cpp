@@ -1,12 +1,15 @@
 // kiemura: the game in a window on the desktop.
 
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
 
 #include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int gameMain(int argc, char** argv) {
   host::desktop::GameOptions options;
   bool window = false;
   CLI::App app{"Kiemura, a worm game for one or two players, on an emulated PC.", "kiemura"};
@@ -39,4 +42,17 @@ int main(int argc, char** argv) {
   }
   options.window.fullScreen = !window;
   return host::desktop::playGame(options, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return gameMain(argc, argv);
+  } catch (const std::exception& error) {
+    // What the game cannot go on from (no memory left, a broken library): a
+    // line saying so and status 1 instead of an abort.
+    std::cerr << "kiemura: " << error.what() << '\n';
+  }
+  return 1;
 }

@@ -28,7 +28,7 @@ int PlayTest::wormPixels() const {
   int count = 0;
   for (int y = 99; y <= 381; ++y) {
     for (int x = 99; x <= 541; ++x) {
-      const int colour = pc_.screen().pixel(x, y);
+      const auto colour = static_cast<float>(pc_.screen().pixel(x, y));
       if (colour == r_.GOL1 || colour == r_.GOL2) ++count;
     }
   }

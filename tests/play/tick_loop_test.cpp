@@ -55,8 +55,8 @@ TEST_F(TickLoopTest, BoostShortensTheNextTickOnly) {
   startGame();
   portFromTick(1, 72);
   portFromTick(3, 200);
-  std::vector<std::uint64_t> passes;
-  for (int n = 0; n < 4; ++n) passes.push_back(passesOfTick());
+  std::vector<std::uint64_t> passes(4);
+  for (std::uint64_t& pass : passes) pass = passesOfTick();
   EXPECT_EQ(passes, (std::vector<std::uint64_t>{19999, 9600, 9600, 20000}));
   EXPECT_EQ(r_.SCR, 10 - 0.01F - 0.01F);
 }
