@@ -14,8 +14,8 @@
 
 #include "cycle/cycle.h"
 #include "game/record.h"
-#include "run/script.h"
 #include "platform/machine.h"
+#include "run/script.h"
 
 namespace run {
 

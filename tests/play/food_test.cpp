@@ -54,7 +54,7 @@ TEST_F(FoodTest, ProbesTheEightNeighboursOfTheFloatingPointHead) {
   for (const Case& c : cases) {
     pc_.drawFilledBox(98, 98, 542, 382, 0);
     pc_.drawFilledBox(static_cast<float>(c.fx), static_cast<float>(c.fy), static_cast<float>(c.fx),
-                     static_cast<float>(c.fy), foodColour);
+                      static_cast<float>(c.fy), foodColour);
     r_.X[0] = c.x;
     r_.Y[0] = c.y;
     EXPECT_EQ(touchesFood(pc_, worm1(r_)), c.eats) << c.name;

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "cycle/cycle.h"
-#include "run/script.h"
 #include "platform/machine.h"
+#include "run/script.h"
 
 namespace host::desktop {
 

@@ -11,9 +11,9 @@
 
 namespace {
 
+using host::RowRange;
 using host::desktop::Picture;
 using host::desktop::Rect;
-using host::RowRange;
 
 struct LetterboxCase {
   int width;
@@ -125,7 +125,8 @@ TEST_F(PictureTest, TextModeIsDrawnWithTheFontOnlyWhenACellChanged) {
   EXPECT_LE(changed.last, 48);
   bool yellowInCell = false;
   for (int y = 32; y < 48; ++y) {
-    for (int x = 72; x < 80; ++x) yellowInCell = yellowInCell || picture_.pixel(x, y) == 0xFFFFFF55U;
+    for (int x = 72; x < 80; ++x)
+      yellowInCell = yellowInCell || picture_.pixel(x, y) == 0xFFFFFF55U;
   }
   EXPECT_TRUE(yellowInCell);
 }

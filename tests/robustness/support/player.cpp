@@ -6,9 +6,9 @@ namespace robustness {
 
 namespace {
 
-using run::KeyAction;
 using platform::Key;
 using platform::Nanoseconds;
+using run::KeyAction;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 // Taps of Up and Down on the settings screen: down this long, then up as long.
