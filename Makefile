@@ -57,9 +57,28 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The code's form: clang-format's layout (.clang-format) on every tracked
+# source, then clang-tidy (.clang-tidy) on every file of a Debug build with
+# its tests, and on the fuzz targets in a clang build of their own. Both
+# builds are only configured: clang-tidy reads their compile commands. Any
+# layout difference or finding fails.
+LINT_BUILD ?= build-lint
+LINT_FUZZ_BUILD ?= build-lint-fuzz
+LINT_DIRS = src app bench fuzz tests
+.PHONY: lint
+lint: deps
+	@for tool in clang-format clang-tidy run-clang-tidy clang++; do \
+	  command -v $$tool >/dev/null || { echo "lint: $$tool is missing (apt-get install clang-format clang-tidy clang)" >&2; exit 1; }; \
+	done
+	git ls-files -z -- $(foreach dir,$(LINT_DIRS),'$(dir)/*.h' '$(dir)/*.cpp') | xargs -0 clang-format --dry-run -Werror
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKIEMURA_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS)
+	cmake -S fuzz -B $(LINT_FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS)
+	run-clang-tidy -p $(LINT_BUILD) -j $(JOBS) -quiet "$(CURDIR)/(src|app|bench|fuzz|tests)/"
+	run-clang-tidy -p $(LINT_FUZZ_BUILD) -j $(JOBS) -quiet "$(CURDIR)/fuzz/"
+
 # Every build folder: the Makefile's and CI's Release build of the simulator.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-release
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD) $(LINT_FUZZ_BUILD) build-release
 
 # The game in the browser: build-web/web/ holds index.html, page.js,
 # kiemura.js and kiemura.wasm. Debian's emscripten builds it offline.

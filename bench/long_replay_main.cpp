@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "run/script.h"
 #include "long_replay.h"
+#include "run/script.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "run/script_run.h"
 #include "long_replay.h"
+#include "run/script_run.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 # Usage: tools/install-deps.sh [SET...]
 #   build  what building and testing needs (the default)
 #   play   the same as build: the desktop game builds with the same set
-#   ci     build, plus what the end-to-end tests under Xvfb and the fuzzers need
+#   ci     build, plus what the end-to-end tests under Xvfb, the fuzzers and
+#          make lint need
 #   web    the browser build and its tests: emscripten, chromium, node and npm,
 #          dpkg-dev to unpack the giflib source that the page is built with
 set -euo pipefail
@@ -15,7 +16,7 @@ build_packages=(
   libsdl2-dev
   libgif-dev
 )
-ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev)
+ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev clang-format clang-tidy)
 
 web_packages=(emscripten chromium dpkg-dev)
 

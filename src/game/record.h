@@ -31,57 +31,57 @@ struct Record {
   double PII_d = 0;  // the value of pi used by all angle arithmetic
 
   // Worms and food, per game.
-  History X{};       // worm 1's x history; entry 0 is the head
-  History Y{};       // worm 1's y history
-  History X2{};      // worm 2's x history
-  History Y2{};      // worm 2's y history
-  double A_d = 0;    // worm 1's heading in radians, 0 to 2 * PII
-  double B_d = 0;    // worm 2's heading
-  float PIT = 0;     // worm 1's length: the index of its tail entry
-  float PIT2 = 0;    // worm 2's length
-  float SCR = 0;     // worm 1's score
-  float SCR2 = 0;    // worm 2's score
-  float GOL = 0;     // colour of this tick's new trail squares
-  float HX = 0;      // food square's x: it covers HX - 1 to HX + 2
-  float HY = 0;      // food square's y: it covers HY - 1 to HY + 2
+  History X{};     // worm 1's x history; entry 0 is the head
+  History Y{};     // worm 1's y history
+  History X2{};    // worm 2's x history
+  History Y2{};    // worm 2's y history
+  double A_d = 0;  // worm 1's heading in radians, 0 to 2 * PII
+  double B_d = 0;  // worm 2's heading
+  float PIT = 0;   // worm 1's length: the index of its tail entry
+  float PIT2 = 0;  // worm 2's length
+  float SCR = 0;   // worm 1's score
+  float SCR2 = 0;  // worm 2's score
+  float GOL = 0;   // colour of this tick's new trail squares
+  float HX = 0;    // food square's x: it covers HX - 1 to HX + 2
+  float HY = 0;    // food square's y: it covers HY - 1 to HY + 2
 
   // Timing, per game and per tick.
-  float ZPEED = 0;   // delay count: passes of each tick's busy wait
-  float ZZZ = 0;     // ZPEED at the end of game set-up, the boost's reference
-  float SP = 0;      // amount taken off ZPEED for the next tick's wait
-  float TU = 0;      // turn factor of the tick: 1, or 0.5 while boosting
-  float DEE = 0;     // PIT * 20, the boost's length term
-  float T = 0;       // counter of the tick's wait and of the history shifts
-  float TIMEZ = 0;   // clock seconds at game set-up
-  float TIM = 0;     // whole seconds of play at the last status update
+  float ZPEED = 0;  // delay count: passes of each tick's busy wait
+  float ZZZ = 0;    // ZPEED at the end of game set-up, the boost's reference
+  float SP = 0;     // amount taken off ZPEED for the next tick's wait
+  float TU = 0;     // turn factor of the tick: 1, or 0.5 while boosting
+  float DEE = 0;    // PIT * 20, the boost's length term
+  float T = 0;      // counter of the tick's wait and of the history shifts
+  float TIMEZ = 0;  // clock seconds at game set-up
+  float TIM = 0;    // whole seconds of play at the last status update
 
   // Keyboard during play.
-  float B = 0;       // scan code read at the start of the tick
-  float N72 = 0;     // Up held: worm 1's boost
-  float N75 = 0;     // Left held: worm 1 turns left
-  float N77 = 0;     // Right held: worm 1 turns right
-  float N30 = 0;     // A held: worm 2 turns left (two-player games)
-  float N32 = 0;     // D held: worm 2 turns right (two-player games)
+  float B = 0;    // scan code read at the start of the tick
+  float N72 = 0;  // Up held: worm 1's boost
+  float N75 = 0;  // Left held: worm 1 turns left
+  float N77 = 0;  // Right held: worm 1 turns right
+  float N30 = 0;  // A held: worm 2 turns left (two-player games)
+  float N32 = 0;  // D held: worm 2 turns right (two-player games)
 
   // Results of the last game, shown on the settings screen.
-  float PART = 0;    // worm 1's score, rounded
-  float PARP = 0;    // worm 1's length
-  float PART2 = 0;   // worm 2's score, rounded
-  float PARP2 = 0;   // worm 2's length
-  float PARA = 0;    // playing time in seconds
+  float PART = 0;   // worm 1's score, rounded
+  float PARP = 0;   // worm 1's length
+  float PART2 = 0;  // worm 2's score, rounded
+  float PARP2 = 0;  // worm 2's length
+  float PARA = 0;   // playing time in seconds
 
   // Game-end wipe.
-  float E = 0;       // column reached by the wipe
-  float U = 0;       // counter of the pause between two wipe steps
+  float E = 0;  // column reached by the wipe
+  float U = 0;  // counter of the pause between two wipe steps
 
   // Settings screen.
   std::array<float, settingsCount> AR{};  // the eight values being edited
-  float VL = 0;      // selected row, 0-7
-  float KO = 0;      // scan code read in this pass
-  float KE = 0;      // scan code read in the previous pass
-  float SU = 0;      // action of this pass: 0 none, 1 up, 2 down, 3 left, 4 right
-  float SUU = 0;     // action of the previous pass
-  float FO = 0;      // step of the held-key acceleration
+  float VL = 0;                           // selected row, 0-7
+  float KO = 0;                           // scan code read in this pass
+  float KE = 0;                           // scan code read in the previous pass
+  float SU = 0;   // action of this pass: 0 none, 1 up, 2 down, 3 left, 4 right
+  float SUU = 0;  // action of the previous pass
+  float FO = 0;   // step of the held-key acceleration
 
   bool operator==(const Record&) const = default;
 };

@@ -48,7 +48,8 @@ RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& r
   height_ = height;
   RowRange changed{height_, 0};
   for (int y = 0; y < height_; ++y) {
-    const std::span<const std::uint8_t> row = picture.subspan(static_cast<std::size_t>(y) * width, width);
+    const std::span<const std::uint8_t> row =
+        picture.subspan(static_cast<std::size_t>(y) * width, width);
     std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * width];
     if (!fresh && std::memcmp(row.data(), shown, width) == 0) continue;
     std::memcpy(shown, row.data(), width);

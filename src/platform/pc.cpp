@@ -71,9 +71,7 @@ void Pc::printTextLine(std::string_view utf8) { chargePrinting(screen_.printText
 
 void Pc::printNumberLine(float value) { chargePrinting(screen_.printNumberLine(value)); }
 
-void Pc::printIntegerLine(std::int16_t value) {
-  chargePrinting(screen_.printIntegerLine(value));
-}
+void Pc::printIntegerLine(std::int16_t value) { chargePrinting(screen_.printIntegerLine(value)); }
 
 int Pc::readScanCode() {
   charge(cost::readScanCode);

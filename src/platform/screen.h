@@ -19,8 +19,8 @@ class Screen {
   static constexpr int width = 640;
   static constexpr int height = 480;
   static constexpr int columns = 80;
-  static constexpr int textRows = 25;      // rows of the text mode
-  static constexpr int graphicsRows = 30;  // rows of the graphics mode's text grid
+  static constexpr int textRows = 25;                      // rows of the text mode
+  static constexpr int graphicsRows = 30;                  // rows of the graphics mode's text grid
   static constexpr int textPictureHeight = textRows * 16;  // 400
 
   // One character cell: a code page 850 byte and its colour.

@@ -42,7 +42,8 @@ void drawFood(const game::Record& r, platform::Pc& pc, int colour) {
 
 bool onFreeGround(const game::Record& r, platform::Pc& pc) {
   return std::none_of(groundProbes.begin(), groundProbes.end(), [&](Offset p) {
-    const int colour = pc.readPixel(r.HX + p.dx, r.HY + p.dy);
+    // The record's colours are floats: the pixel's colour is compared as one.
+    const float colour = static_cast<float>(pc.readPixel(r.HX + p.dx, r.HY + p.dy));
     return colour == r.GOL1 || colour == r.GOL2;
   });
 }

@@ -10,8 +10,9 @@ namespace {
 
 constexpr int ground = 0;
 
+// The record's colours are floats: the pixel's colour is compared as one.
 bool onWormColour(const game::Record& r, int colour) {
-  return colour == r.GOL1 || colour == r.GOL2;
+  return static_cast<float>(colour) == r.GOL1 || static_cast<float>(colour) == r.GOL2;
 }
 
 bool beyondWalls(float x, float y) { return x > 540 || x < 100 || y > 380 || y < 100; }

@@ -18,9 +18,9 @@
 #include <string_view>
 
 #include "game/record.h"
-#include "run/script_run.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "run/script_run.h"
 
 namespace run {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/decimal.h"
 #include "platform/virtual_clock.h"
+#include "run/decimal.h"
 
 namespace run {
 

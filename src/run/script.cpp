@@ -6,10 +6,10 @@
 #include <span>
 #include <string>
 
+#include "platform/time_of_day.h"
 #include "run/decimal.h"
 #include "run/milliseconds.h"
 #include "run/quoted_text.h"
-#include "platform/time_of_day.h"
 
 namespace run {
 

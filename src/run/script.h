@@ -30,7 +30,6 @@ namespace run {
 // The largest state of the 24-bit generator.
 inline constexpr std::uint32_t maxSeed = (1u << 24) - 1;
 
-
 // From the read-th read of the keyboard port on (counting from 1), the port's
 // latest byte is `byte` until a later key event changes it.
 struct PortByteOnRead {

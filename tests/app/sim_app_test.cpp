@@ -31,7 +31,8 @@ TEST_F(SimAppTest, EscOnTheSettingsScreenRunsToProgramEnd) {
   EXPECT_EQ(record.at("PII#"), 3.141592653589);
   EXPECT_EQ(contents(file("trace.jsonl")), "");  // no game, no tick
   for (const auto& entry : fs::directory_iterator(folder_)) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << "left behind: " << entry.path();
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(SimOutputsTest, WhatIsNotARegularFileIsWrittenInPlace) {
   ASSERT_EQ(ended.status, 0) << ended.err;
   EXPECT_TRUE(fs::is_character_file(null));
   EXPECT_TRUE(fs::is_symlink(file("link.json")));
-  EXPECT_EQ(contents(file("real.json")).rfind("{", 0), 0u);
+  EXPECT_EQ(contents(file("real.json")).rfind('{', 0), 0u);
   // The screen's text, then the summary, on standard output.
   EXPECT_NE(ended.out.find("program ended"), std::string::npos);
   EXPECT_GT(ended.out.size(), 25u * 80u);

@@ -23,8 +23,7 @@ struct PlaceCase {
 
 bool intoPauseOf(Program& program, Routine routine) {
   if (!program.runUntilNext(routine)) return false;
-  return !program.cycle.advance(program.record, program.pc).has_value() &&
-         program.cycle.inPause();
+  return !program.cycle.advance(program.record, program.pc).has_value() && program.cycle.inPause();
 }
 
 class CopiedRun : public testing::TestWithParam<PlaceCase> {};
@@ -47,17 +46,17 @@ TEST_P(CopiedRun, GoesOnAsTheOriginal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, CopiedRun,
-    testing::Values(
-        PlaceCase{"BetweenSettingsPasses",
-                  [](Program& p) { return p.runUntilNext(Routine::SettingsPass); }},
-        PlaceCase{"InATicksPause",
-                  [](Program& p) { return p.startGame() && intoPauseOf(p, Routine::Tick); }},
-        PlaceCase{"InAWipeStepsPause",
-                  [](Program& p) {
-                    // Straight ahead into the wall, then into the wipe.
-                    return p.startGame() && p.playUntilOver().ticks > 0 &&
-                           intoPauseOf(p, Routine::WipeStep);
-                  }}),
+    testing::Values(PlaceCase{"BetweenSettingsPasses",
+                              [](Program& p) { return p.runUntilNext(Routine::SettingsPass); }},
+                    PlaceCase{
+                        "InATicksPause",
+                        [](Program& p) { return p.startGame() && intoPauseOf(p, Routine::Tick); }},
+                    PlaceCase{"InAWipeStepsPause",
+                              [](Program& p) {
+                                // Straight ahead into the wall, then into the wipe.
+                                return p.startGame() && p.playUntilOver().ticks > 0 &&
+                                       intoPauseOf(p, Routine::WipeStep);
+                              }}),
     [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 namespace cycle_test {
 
+// nlohmann::json's null value cannot throw; the check reads past its
+// noexcept constructor into code that only other values reach (the library
+// marks that constructor NOLINT for the same check).
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct SimulatorRun {
   int status = -1;      // the simulator's exit status
   std::string summary;  // its standard output

@@ -55,16 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
 class WipeTest : public ::testing::Test {
  protected:
   WipeTest() {
-    pc.setGraphicsMode();
-    pc.drawFilledBox(0, 0, 639, 479, 5);
-    r.ZP = 20000;
-    gameend::HELL(r, pc);
+    pc_.setGraphicsMode();
+    pc_.drawFilledBox(0, 0, 639, 479, 5);
+    r_.ZP = 20000;
+    gameend::HELL(r_, pc_);
   }
 
   // Runs wipe steps; returns how many ran before the settings screen came.
   int wipe(int steps) {
     for (int k = 0; k < steps; ++k) {
-      if (gameend::wipeStep(r, pc) == game::Routine::MENJU) return k + 1;
+      if (gameend::wipeStep(r_, pc_) == game::Routine::MENJU) return k + 1;
     }
     return steps;
   }
@@ -72,13 +72,13 @@ class WipeTest : public ::testing::Test {
   // Whether the whole column is black / untouched.
   bool columnIs(int x, int colour) const {
     for (int y = 0; y < platform::Screen::height; ++y) {
-      if (pc.screen().pixel(x, y) != colour) return false;
+      if (pc_.screen().pixel(x, y) != colour) return false;
     }
     return true;
   }
 
-  game::Record r;
-  platform::Machine pc;
+  game::Record r_;
+  platform::Machine pc_;
 };
 
 TEST_F(WipeTest, TwoInterleavedSweepsCrossInTheMiddle) {
@@ -103,25 +103,25 @@ TEST_F(WipeTest, TwoInterleavedSweepsCrossInTheMiddle) {
 
 TEST_F(WipeTest, RunsThreeHundredTwentyOneStepsThenTheSettingsScreen) {
   EXPECT_EQ(wipe(1000), 321);
-  EXPECT_EQ(r.E, 642);
+  EXPECT_EQ(r_.E, 642);
   // The graphics screen stays until the settings screen switches mode.
-  EXPECT_EQ(pc.screen().mode(), platform::ScreenMode::Graphics);
+  EXPECT_EQ(pc_.screen().mode(), platform::ScreenMode::Graphics);
 }
 
 TEST_F(WipeTest, NeverReadsTheKeyboardPortAndDiscardsOneKeyPerStep) {
   for (const platform::Key key : {platform::keys::a, platform::keys::d, platform::keys::space}) {
-    pc.keyboard().press(key, pc.now());
-    pc.keyboard().release(key, pc.now());
+    pc_.keyboard().press(key, pc_.now());
+    pc_.keyboard().release(key, pc_.now());
   }
-  pc.keyboard().advanceTo(pc.now());
-  ASSERT_EQ(pc.keyboard().bufferedKeys(), 3);
+  pc_.keyboard().advanceTo(pc_.now());
+  ASSERT_EQ(pc_.keyboard().bufferedKeys(), 3);
   wipe(1);
-  EXPECT_EQ(pc.keyboard().bufferedKeys(), 2);
+  EXPECT_EQ(pc_.keyboard().bufferedKeys(), 2);
   wipe(2);
-  EXPECT_EQ(pc.keyboard().bufferedKeys(), 0);
+  EXPECT_EQ(pc_.keyboard().bufferedKeys(), 0);
   wipe(1);
-  EXPECT_EQ(pc.keyboard().bufferedKeys(), 0);
-  EXPECT_EQ(pc.keyboard().portReads(), 0u);
+  EXPECT_EQ(pc_.keyboard().bufferedKeys(), 0);
+  EXPECT_EQ(pc_.keyboard().portReads(), 0u);
 }
 
 struct PauseCase {

@@ -51,8 +51,8 @@ bool cellShows(const Screen& screen, int row, int column, std::uint8_t character
 
 class GraphicsScreen : public ::testing::Test {
  protected:
-  GraphicsScreen() { screen.setGraphicsMode(); }
-  Screen screen;
+  GraphicsScreen() { screen_.setGraphicsMode(); }
+  Screen screen_;
 };
 
 TEST(Screen, StartsInBlankTextMode) {
@@ -87,40 +87,40 @@ TEST(Screen, SetTextModeClearsOnlyWhenComingFromGraphics) {
 }
 
 TEST_F(GraphicsScreen, SetGraphicsModeClearsEvenWhenAlreadyInIt) {
-  screen.drawFilledBox(0, 0, 639, 479, 9);
-  screen.locate(5, 5);
-  screen.printText("x");
-  screen.setGraphicsMode();
-  EXPECT_EQ(countColour(screen, 0), Screen::width * Screen::height);
-  EXPECT_EQ(screen.graphicsTextCell(5, 5), Screen::Cell{});
-  EXPECT_EQ(screen.cursorRow(), 1);
-  EXPECT_EQ(screen.cursorColumn(), 1);
+  screen_.drawFilledBox(0, 0, 639, 479, 9);
+  screen_.locate(5, 5);
+  screen_.printText("x");
+  screen_.setGraphicsMode();
+  EXPECT_EQ(countColour(screen_, 0), Screen::width * Screen::height);
+  EXPECT_EQ(screen_.graphicsTextCell(5, 5), Screen::Cell{});
+  EXPECT_EQ(screen_.cursorRow(), 1);
+  EXPECT_EQ(screen_.cursorColumn(), 1);
 }
 
 TEST_F(GraphicsScreen, FilledBoxCornersInEitherOrder) {
   Screen other;
   other.setGraphicsMode();
-  EXPECT_EQ(screen.drawFilledBox(101, 101, 99, 99, 5), 9);
+  EXPECT_EQ(screen_.drawFilledBox(101, 101, 99, 99, 5), 9);
   EXPECT_EQ(other.drawFilledBox(99, 99, 101, 101, 5), 9);
-  EXPECT_EQ(screen.pixels(), other.pixels());
-  EXPECT_EQ(screen.readPixel(99, 99), 5);
-  EXPECT_EQ(screen.readPixel(101, 101), 5);
-  EXPECT_EQ(screen.readPixel(102, 101), 0);
+  EXPECT_EQ(screen_.pixels(), other.pixels());
+  EXPECT_EQ(screen_.readPixel(99, 99), 5);
+  EXPECT_EQ(screen_.readPixel(101, 101), 5);
+  EXPECT_EQ(screen_.readPixel(102, 101), 0);
 }
 
 TEST_F(GraphicsScreen, EachCoordinateIsRoundedOnItsOwn) {
   // A trail square centred at x = 100.5: 99.5 rounds to 100, 101.5 to 102.
-  screen.drawFilledBox(100.5f + 1, 201, 100.5f - 1, 199, 14);
+  screen_.drawFilledBox(100.5f + 1, 201, 100.5f - 1, 199, 14);
   const int expected[] = {0, 14, 14, 14, 0};
-  for (int x = 99; x <= 103; ++x) EXPECT_EQ(screen.readPixel(x, 200), expected[x - 99]) << x;
+  for (int x = 99; x <= 103; ++x) EXPECT_EQ(screen_.readPixel(x, 200), expected[x - 99]) << x;
   // Reading at a fractional point reads the rounded pixel.
-  EXPECT_EQ(screen.readPixel(99.5f, 200.4f), 14);
-  EXPECT_EQ(screen.readPixel(102.5f, 199.6f), 14);
-  EXPECT_EQ(screen.readPixel(102.51f, 200), 0);
+  EXPECT_EQ(screen_.readPixel(99.5f, 200.4f), 14);
+  EXPECT_EQ(screen_.readPixel(102.5f, 199.6f), 14);
+  EXPECT_EQ(screen_.readPixel(102.51f, 200), 0);
 }
 
 TEST_F(GraphicsScreen, ReadPixelOutsideTheScreenIsMinusOne) {
-  screen.drawFilledBox(0, 0, 639, 479, 9);
+  screen_.drawFilledBox(0, 0, 639, 479, 9);
   struct Case {
     float x, y;
     int expected;
@@ -131,7 +131,7 @@ TEST_F(GraphicsScreen, ReadPixelOutsideTheScreenIsMinusOne) {
       {1e30f, 5, -1}, {5, -1e30f, -1}, {infinity, 0, -1}, {nan, nan, 9},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(screen.readPixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
+    EXPECT_EQ(screen_.readPixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
   }
 }
 
@@ -205,39 +205,39 @@ TEST_F(GraphicsScreen, LineIncludesBothEndsAndFollowsTheStraightLine) {
 }
 
 TEST_F(GraphicsScreen, BoxIsTheOutlineOnly) {
-  EXPECT_EQ(screen.drawBox(13, 23, 10, 20, 6), 12);
-  EXPECT_EQ(countColour(screen, 6), 12);
+  EXPECT_EQ(screen_.drawBox(13, 23, 10, 20, 6), 12);
+  EXPECT_EQ(countColour(screen_, 6), 12);
   for (int y = 20; y <= 23; ++y) {
     for (int x = 10; x <= 13; ++x) {
       const bool edge = x == 10 || x == 13 || y == 20 || y == 23;
-      EXPECT_EQ(screen.readPixel(x, y), edge ? 6 : 0) << x << ", " << y;
+      EXPECT_EQ(screen_.readPixel(x, y), edge ? 6 : 0) << x << ", " << y;
     }
   }
-  EXPECT_EQ(screen.drawBox(50, 50, 50, 50, 6), 1);
-  EXPECT_EQ(screen.drawBox(60, 50, 65, 50, 6), 6);
-  EXPECT_EQ(screen.drawBox(70, 50, 70, 51, 6), 2);
+  EXPECT_EQ(screen_.drawBox(50, 50, 50, 50, 6), 1);
+  EXPECT_EQ(screen_.drawBox(60, 50, 65, 50, 6), 6);
+  EXPECT_EQ(screen_.drawBox(70, 50, 70, 51, 6), 2);
 }
 
 TEST_F(GraphicsScreen, ColoursAreMaskedToSixteen) {
-  screen.drawFilledBox(0, 0, 0, 0, 18);
-  EXPECT_EQ(screen.readPixel(0, 0), 2);
-  screen.setTextColour(31);
-  EXPECT_EQ(screen.textColour(), 15);
+  screen_.drawFilledBox(0, 0, 0, 0, 18);
+  EXPECT_EQ(screen_.readPixel(0, 0), 2);
+  screen_.setTextColour(31);
+  EXPECT_EQ(screen_.textColour(), 15);
 }
 
 TEST_F(GraphicsScreen, PrintedCharacterRepaintsItsWholeCell) {
-  screen.drawFilledBox(0, 0, 639, 479, 4);
-  screen.locate(2, 3);
-  screen.setTextColour(11);
-  EXPECT_EQ(screen.printText("A"), 1);
-  EXPECT_TRUE(cellShows(screen, 2, 3, 'A', 11));
-  EXPECT_EQ(screen.graphicsTextCell(2, 3), (Screen::Cell{'A', 11}));
+  screen_.drawFilledBox(0, 0, 639, 479, 4);
+  screen_.locate(2, 3);
+  screen_.setTextColour(11);
+  EXPECT_EQ(screen_.printText("A"), 1);
+  EXPECT_TRUE(cellShows(screen_, 2, 3, 'A', 11));
+  EXPECT_EQ(screen_.graphicsTextCell(2, 3), (Screen::Cell{'A', 11}));
   // Only that cell: x 16-23, y 16-31.
-  EXPECT_EQ(screen.readPixel(15, 16), 4);
-  EXPECT_EQ(screen.readPixel(24, 31), 4);
-  EXPECT_EQ(screen.readPixel(16, 32), 4);
-  EXPECT_EQ(screen.cursorRow(), 2);
-  EXPECT_EQ(screen.cursorColumn(), 4);
+  EXPECT_EQ(screen_.readPixel(15, 16), 4);
+  EXPECT_EQ(screen_.readPixel(24, 31), 4);
+  EXPECT_EQ(screen_.readPixel(16, 32), 4);
+  EXPECT_EQ(screen_.cursorRow(), 2);
+  EXPECT_EQ(screen_.cursorColumn(), 4);
 }
 
 TEST(Screen, ShorterNumberLeavesItsTrailingSpaceOverTheLonger) {
@@ -345,10 +345,10 @@ TEST(Screen, RenderPictureDrawsTheTextModeWithTheFont) {
 }
 
 TEST_F(GraphicsScreen, RenderPictureCopiesThePixels) {
-  screen.drawLine(0, 0, 639, 479, 13);
-  std::vector<std::uint8_t> picture(std::size_t{Screen::width} * screen.pictureHeight());
-  screen.renderPicture(picture);
-  EXPECT_TRUE(std::equal(picture.begin(), picture.end(), screen.pixels().begin()));
+  screen_.drawLine(0, 0, 639, 479, 13);
+  std::vector<std::uint8_t> picture(std::size_t{Screen::width} * screen_.pictureHeight());
+  screen_.renderPicture(picture);
+  EXPECT_TRUE(std::equal(picture.begin(), picture.end(), screen_.pixels().begin()));
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ class FoodTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    pc.setGraphicsMode();
-    pc.drawFilledBox(98, 98, 542, 382, 0);
+    pc_.setGraphicsMode();
+    pc_.drawFilledBox(98, 98, 542, 382, 0);
   }
 
   // The place the next respawn tries first.
   void nextCandidate(float& hx, float& hy) {
-    platform::Random copy = pc.randomGenerator();
+    platform::Random copy = pc_.randomGenerator();
     hx = std::floor(copy.next() * 430.0F) + 105;
     hy = std::floor(copy.next() * 270.0F) + 105;
   }
@@ -52,42 +52,42 @@ TEST_F(FoodTest, ProbesTheEightNeighboursOfTheFloatingPointHead) {
       {"x 300.5: column 299 is not read", 300.5F, 200, 299, 200, false},
   };
   for (const Case& c : cases) {
-    pc.drawFilledBox(98, 98, 542, 382, 0);
-    pc.drawFilledBox(static_cast<float>(c.fx), static_cast<float>(c.fy), static_cast<float>(c.fx),
-                     static_cast<float>(c.fy), foodColour);
-    r.X[0] = c.x;
-    r.Y[0] = c.y;
-    EXPECT_EQ(touchesFood(pc, worm1(r)), c.eats) << c.name;
+    pc_.drawFilledBox(98, 98, 542, 382, 0);
+    pc_.drawFilledBox(static_cast<float>(c.fx), static_cast<float>(c.fy), static_cast<float>(c.fx),
+                      static_cast<float>(c.fy), foodColour);
+    r_.X[0] = c.x;
+    r_.Y[0] = c.y;
+    EXPECT_EQ(touchesFood(pc_, worm1(r_)), c.eats) << c.name;
   }
 }
 
 TEST_F(FoodTest, EatingGrowsScoresSpeedsUpAndMovesTheSquare) {
   moveFood(302, 200);
-  r.X[0] = 300;
-  r.Y[0] = 200;
+  r_.X[0] = 300;
+  r_.Y[0] = 200;
   float hx = 0;
   float hy = 0;
   nextCandidate(hx, hy);
-  JOO(r, pc);
-  EXPECT_EQ(r.PIT, 50);
-  EXPECT_EQ(r.SCR, 10);
-  EXPECT_EQ(r.ZPEED, 19850);
-  EXPECT_EQ(r.HX, hx);
-  EXPECT_EQ(r.HY, hy);
+  JOO(r_, pc_);
+  EXPECT_EQ(r_.PIT, 50);
+  EXPECT_EQ(r_.SCR, 10);
+  EXPECT_EQ(r_.ZPEED, 19850);
+  EXPECT_EQ(r_.HX, hx);
+  EXPECT_EQ(r_.HY, hy);
   for (int y = 199; y <= 202; ++y) {
-    for (int x = 301; x <= 304; ++x) EXPECT_EQ(pc.screen().pixel(x, y), 0) << x << ", " << y;
+    for (int x = 301; x <= 304; ++x) EXPECT_EQ(pc_.screen().pixel(x, y), 0) << x << ", " << y;
   }
   for (int y = -1; y <= 2; ++y) {
     for (int x = -1; x <= 2; ++x) {
-      EXPECT_EQ(pc.readPixel(hx + x, hy + y), foodColour) << x << ", " << y;
+      EXPECT_EQ(pc_.readPixel(hx + x, hy + y), foodColour) << x << ", " << y;
     }
   }
   // Nothing touched: nothing changes.
-  const game::Record before = r;
-  r.X[0] = 200;
-  JOO(r, pc);
-  r.X[0] = before.X[0];
-  EXPECT_EQ(r, before);
+  const game::Record before = r_;
+  r_.X[0] = 200;
+  JOO(r_, pc_);
+  r_.X[0] = before.X[0];
+  EXPECT_EQ(r_, before);
 }
 
 TEST_F(FoodTest, FreeGroundTestCoversTheThreeByThreeBlock) {
@@ -101,19 +101,19 @@ TEST_F(FoodTest, FreeGroundTestCoversTheThreeByThreeBlock) {
       {0, 2, 10, false}, {2, 2, 2, false},  {-2, 0, 2, false}, {0, 0, 8, false},  {0, 0, 11, false},
   };
   for (const Case& c : cases) {
-    pc.drawFilledBox(98, 98, 542, 382, 0);
+    pc_.drawFilledBox(98, 98, 542, 382, 0);
     float hx = 0;
     float hy = 0;
     nextCandidate(hx, hy);
     const float px = hx + static_cast<float>(c.dx);
     const float py = hy + static_cast<float>(c.dy);
-    pc.drawFilledBox(px, py, px, py, c.colour);
-    respawnFood(r, pc, worm1(r));
-    const bool moved = r.HX != hx || r.HY != hy;
+    pc_.drawFilledBox(px, py, px, py, c.colour);
+    respawnFood(r_, pc_, worm1(r_));
+    const bool moved = r_.HX != hx || r_.HY != hy;
     EXPECT_EQ(moved, c.rejected) << c.dx << ", " << c.dy << " colour " << c.colour;
     // A worm pixel in the untested column or row is painted over as food.
     if (!c.rejected && c.dx >= 0 && c.dy >= 0) {
-      EXPECT_EQ(pc.readPixel(px, py), foodColour);
+      EXPECT_EQ(pc_.readPixel(px, py), foodColour);
     }
   }
 }
@@ -133,47 +133,47 @@ TEST_F(FoodTest, LengthHoldsAtTheLongestTheHistoriesTake) {
   int foods = 0;
   for (const Expect& e : expected) {
     while (foods < e.foods) {
-      r.X[0] = r.HX - 2;  // x + 1 touches the square's left column
-      r.Y[0] = r.HY;
-      JOO(r, pc);
+      r_.X[0] = r_.HX - 2;  // x + 1 touches the square's left column
+      r_.Y[0] = r_.HY;
+      JOO(r_, pc_);
       ++foods;
     }
-    EXPECT_EQ(r.PIT, e.PIT) << e.foods;
-    EXPECT_EQ(r.ZPEED, e.ZPEED) << e.foods;
-    EXPECT_EQ(r.SCR, e.SCR) << e.foods;
+    EXPECT_EQ(r_.PIT, e.PIT) << e.foods;
+    EXPECT_EQ(r_.ZPEED, e.ZPEED) << e.foods;
+    EXPECT_EQ(r_.SCR, e.SCR) << e.foods;
   }
 }
 
 TEST_F(FoodTest, BothWormsOnTheSquareInOneTick) {
   // Worm 1 eats first; the new square lies elsewhere, so worm 2 does not.
   twoPlayers();
-  r.ZZZ = r.ZPEED;
-  r.X[0] = 300;
-  r.Y[0] = 198;
-  r.X2[0] = 304;
-  r.Y2[0] = 198;
+  r_.ZZZ = r_.ZPEED;
+  r_.X[0] = 300;
+  r_.Y[0] = 198;
+  r_.X2[0] = 304;
+  r_.Y2[0] = 198;
   moveFood(302, 202);  // x 301..304, y 201..204; the heads step to y 200
   float hx = 0;
   float hy = 0;
   nextCandidate(hx, hy);
   ASSERT_GT(std::abs(hx - 304), 4);
-  EXPECT_EQ(tick(r, pc), game::GameEnd::None);
-  EXPECT_EQ(r.PIT, 50);
-  EXPECT_EQ(r.PIT2, 20);
-  EXPECT_EQ(r.SCR, 10);
-  EXPECT_EQ(r.SCR2, 0);
-  EXPECT_EQ(r.ZPEED, 19850);
+  EXPECT_EQ(tick(r_, pc_), game::GameEnd::None);
+  EXPECT_EQ(r_.PIT, 50);
+  EXPECT_EQ(r_.PIT2, 20);
+  EXPECT_EQ(r_.SCR, 10);
+  EXPECT_EQ(r_.SCR2, 0);
+  EXPECT_EQ(r_.ZPEED, 19850);
   // Worm 2 alone on the new square eats in its own check.
-  r.X[0] = 200;
-  r.Y[0] = 200;
-  r.X2[0] = r.HX + 3;
-  r.Y2[0] = r.HY;
-  JOO(r, pc);
-  JUU(r, pc);
-  EXPECT_EQ(r.PIT, 50);
-  EXPECT_EQ(r.PIT2, 50);
-  EXPECT_EQ(r.SCR2, 10);
-  EXPECT_EQ(r.ZPEED, 19700);
+  r_.X[0] = 200;
+  r_.Y[0] = 200;
+  r_.X2[0] = r_.HX + 3;
+  r_.Y2[0] = r_.HY;
+  JOO(r_, pc_);
+  JUU(r_, pc_);
+  EXPECT_EQ(r_.PIT, 50);
+  EXPECT_EQ(r_.PIT2, 50);
+  EXPECT_EQ(r_.SCR2, 10);
+  EXPECT_EQ(r_.ZPEED, 19700);
 }
 
 }  // namespace

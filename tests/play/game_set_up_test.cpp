@@ -10,7 +10,7 @@ namespace {
 using GameSetUpTest = PlayTest;
 
 TEST_F(GameSetUpTest, DrawsThePlayingScreen) {
-  ALKU(r, pc);
+  ALKU(r_, pc_);
   struct Case {
     int x, y, colour;
   };
@@ -24,22 +24,22 @@ TEST_F(GameSetUpTest, DrawsThePlayingScreen) {
       {99, 99, 0},   {541, 381, 0}, {420, 240, 0},  // field
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pc.screen().pixel(c.x, c.y), c.colour) << c.x << ", " << c.y;
+    EXPECT_EQ(pc_.screen().pixel(c.x, c.y), c.colour) << c.x << ", " << c.y;
   }
 }
 
 TEST_F(GameSetUpTest, FirstFoodTakesXFromTheFirstRandomNumber) {
   // With the generator at 0 the first two numbers are 0.618... and 0.705...
-  ALKU(r, pc);
-  EXPECT_EQ(r.HX, 370);
-  EXPECT_EQ(r.HY, 295);
+  ALKU(r_, pc_);
+  EXPECT_EQ(r_.HX, 370);
+  EXPECT_EQ(r_.HY, 295);
   for (int y = 294; y <= 297; ++y) {
-    for (int x = 369; x <= 372; ++x) EXPECT_EQ(pc.screen().pixel(x, y), 14) << x << ", " << y;
+    for (int x = 369; x <= 372; ++x) EXPECT_EQ(pc_.screen().pixel(x, y), 14) << x << ", " << y;
   }
-  EXPECT_EQ(pc.screen().pixel(368, 295), 0);
-  EXPECT_EQ(pc.screen().pixel(373, 295), 0);
-  EXPECT_EQ(pc.screen().pixel(370, 293), 0);
-  EXPECT_EQ(pc.screen().pixel(370, 298), 0);
+  EXPECT_EQ(pc_.screen().pixel(368, 295), 0);
+  EXPECT_EQ(pc_.screen().pixel(373, 295), 0);
+  EXPECT_EQ(pc_.screen().pixel(370, 293), 0);
+  EXPECT_EQ(pc_.screen().pixel(370, 298), 0);
 }
 
 TEST_F(GameSetUpTest, PreparesTimingAndClearsKeyFlags) {
@@ -48,24 +48,24 @@ TEST_F(GameSetUpTest, PreparesTimingAndClearsKeyFlags) {
   };
   const Case cases[] = {{0, 20000, 20000}, {1, 20000, 10000}, {1, 20001, 10000.5F}, {1, 0, 0}};
   for (const Case& c : cases) {
-    r = settingsDefaults();
-    r.SYS = c.SYS;
-    r.ZPEED = c.ZPEED;
-    r.A_d = 1;
-    r.B_d = 2;
-    r.SP = 7;
-    r.N72 = r.N75 = r.N77 = r.N30 = r.N32 = 1;
-    const float before = pc.clockSeconds();
-    EXPECT_EQ(ALKU(r, pc), game::Routine::Tick);
-    const float after = pc.clockSeconds();
-    EXPECT_EQ(r.ZPEED, c.expected) << c.SYS << " " << c.ZPEED;
-    EXPECT_EQ(r.ZZZ, c.expected);
-    EXPECT_EQ(r.SP, 1);
-    EXPECT_GE(r.TIMEZ, before);
-    EXPECT_LE(r.TIMEZ, after);
-    EXPECT_EQ(r.A_d, 0);
-    EXPECT_EQ(r.B_d, 0);
-    EXPECT_EQ(r.N72 + r.N75 + r.N77 + r.N30 + r.N32, 0);
+    r_ = settingsDefaults();
+    r_.SYS = c.SYS;
+    r_.ZPEED = c.ZPEED;
+    r_.A_d = 1;
+    r_.B_d = 2;
+    r_.SP = 7;
+    r_.N72 = r_.N75 = r_.N77 = r_.N30 = r_.N32 = 1;
+    const float before = pc_.clockSeconds();
+    EXPECT_EQ(ALKU(r_, pc_), game::Routine::Tick);
+    const float after = pc_.clockSeconds();
+    EXPECT_EQ(r_.ZPEED, c.expected) << c.SYS << " " << c.ZPEED;
+    EXPECT_EQ(r_.ZZZ, c.expected);
+    EXPECT_EQ(r_.SP, 1);
+    EXPECT_GE(r_.TIMEZ, before);
+    EXPECT_LE(r_.TIMEZ, after);
+    EXPECT_EQ(r_.A_d, 0);
+    EXPECT_EQ(r_.B_d, 0);
+    EXPECT_EQ(r_.N72 + r_.N75 + r_.N77 + r_.N30 + r_.N32, 0);
   }
 }
 

@@ -7,7 +7,7 @@ namespace play::testing {
 
 int PlayTest::runUntilEnd(int limit, game::GameEnd* end) {
   for (int n = 1; n <= limit; ++n) {
-    const game::GameEnd result = tick(r, pc);
+    const game::GameEnd result = tick(r_, pc_);
     if (result != game::GameEnd::None) {
       if (end != nullptr) *end = result;
       return n;
@@ -18,18 +18,18 @@ int PlayTest::runUntilEnd(int limit, game::GameEnd* end) {
 }
 
 void PlayTest::moveFood(float hx, float hy) {
-  drawFood(r, pc, 0);
-  r.HX = hx;
-  r.HY = hy;
-  drawFood(r, pc, foodColour);
+  drawFood(r_, pc_, 0);
+  r_.HX = hx;
+  r_.HY = hy;
+  drawFood(r_, pc_, foodColour);
 }
 
 int PlayTest::wormPixels() const {
   int count = 0;
   for (int y = 99; y <= 381; ++y) {
     for (int x = 99; x <= 541; ++x) {
-      const int colour = pc.screen().pixel(x, y);
-      if (colour == r.GOL1 || colour == r.GOL2) ++count;
+      const auto colour = static_cast<float>(pc_.screen().pixel(x, y));
+      if (colour == r_.GOL1 || colour == r_.GOL2) ++count;
     }
   }
   return count;

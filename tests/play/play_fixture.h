@@ -38,25 +38,25 @@ inline game::Record settingsDefaults() {
 
 class PlayTest : public ::testing::Test {
  protected:
-  void SetUp() override { pc.randomGenerator().seed(0); }
+  void SetUp() override { pc_.randomGenerator().seed(0); }
 
   // Two players: worm 2 starts as long as worm 1.
   void twoPlayers() {
-    r.PEL = 2;
-    r.PIT2 = r.PIT;
+    r_.PEL = 2;
+    r_.PIT2 = r_.PIT;
   }
 
   // The fine system as the settings screen applies it: length and growth
   // doubled.
   void fineSystem() {
-    r.SYS = 1;
-    r.PIT = r.PIT * 2;
-    r.KAS = r.KAS * 2;
+    r_.SYS = 1;
+    r_.PIT = r_.PIT * 2;
+    r_.KAS = r_.KAS * 2;
   }
 
   // From the n-th tick on (counting from 1) the keyboard port holds `byte`.
   void portFromTick(std::uint64_t n, std::uint8_t byte) {
-    pc.keyboard().setPortByteOnRead(pc.keyboard().portReads() + n, byte);
+    pc_.keyboard().setPortByteOnRead(pc_.keyboard().portReads() + n, byte);
   }
 
   // Runs ticks until one ends the game or `limit` have run; returns how many
@@ -69,8 +69,8 @@ class PlayTest : public ::testing::Test {
   // Worm-coloured pixels in the arena.
   int wormPixels() const;
 
-  game::Record r = settingsDefaults();
-  platform::Machine pc;
+  game::Record r_ = settingsDefaults();
+  platform::Machine pc_;
 };
 
 }  // namespace play::testing

@@ -15,14 +15,14 @@ class StatusLinesTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    pc.setGraphicsMode();
+    pc_.setGraphicsMode();
   }
 
   // Row `row` of the text grid, columns 1 to 60.
   std::string row(int row) const {
     std::string text;
     for (int column = 1; column <= 60; ++column) {
-      text += static_cast<char>(pc.screen().graphicsTextCell(row, column).character);
+      text += static_cast<char>(pc_.screen().graphicsTextCell(row, column).character);
     }
     return text;
   }
@@ -44,19 +44,19 @@ TEST(ElapsedSeconds, RoundsAndCountsOnPastMidnight) {
 
 TEST_F(StatusLinesTest, PrintsLabelsAndValuesAtTheirColumns) {
   twoPlayers();
-  r.PIT = 50;
-  r.SCR = 9.99F;
-  r.PIT2 = 320;
-  r.SCR2 = 1230;
-  r.TIMEZ = pc.clockSeconds() - 75;
-  updateStatusLines(r, pc);
-  EXPECT_EQ(r.TIM, 75);
+  r_.PIT = 50;
+  r_.SCR = 9.99F;
+  r_.PIT2 = 320;
+  r_.SCR2 = 1230;
+  r_.TIMEZ = pc_.clockSeconds() - 75;
+  updateStatusLines(r_, pc_);
+  EXPECT_EQ(r_.TIM, 75);
   EXPECT_EQ(row(1), "PL1 pituus: 50     PL1 pisteet: 10     Aika: 75             ");
   EXPECT_EQ(row(2), "PL2 pituus: 320    PL2 pisteet: 1230                        ");
   for (int column : {1, 11, 13, 20, 33, 40, 46}) {
-    EXPECT_EQ(pc.screen().graphicsTextCell(1, column).colour, 11) << column;
+    EXPECT_EQ(pc_.screen().graphicsTextCell(1, column).colour, 11) << column;
   }
-  EXPECT_EQ(pc.screen().cursorRow(), 3);
+  EXPECT_EQ(pc_.screen().cursorRow(), 3);
 }
 
 TEST_F(StatusLinesTest, ScoreShowsRoundedToTheNearestWhole) {
@@ -67,15 +67,15 @@ TEST_F(StatusLinesTest, ScoreShowsRoundedToTheNearestWhole) {
   const Case cases[] = {{9.99F, " 10 "}, {9.5F, " 10 "},      {9.49F, " 9 "},
                         {10.5F, " 10 "}, {-0.000134F, " 0 "}, {40000, " 32767 "}};
   for (const Case& c : cases) {
-    r.SCR = c.SCR;
-    updateStatusLines(r, pc);
+    r_.SCR = c.SCR;
+    updateStatusLines(r_, pc_);
     const std::string shown = row(1).substr(31, std::string(c.shown).size());
     EXPECT_EQ(shown, c.shown) << c.SCR;
   }
 }
 
 TEST_F(StatusLinesTest, OnePlayerShowsWormTwoAtZero) {
-  updateStatusLines(r, pc);
+  updateStatusLines(r_, pc_);
   EXPECT_EQ(row(2), "PL2 pituus: 0      PL2 pisteet: 0                           ");
 }
 

@@ -13,7 +13,7 @@ class TrailsTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    pc.setGraphicsMode();
+    pc_.setGraphicsMode();
   }
 };
 
@@ -37,14 +37,14 @@ TEST_F(TrailsTest, TrailCollisionReadsThePixelUnderEachHead) {
       {"worm 2 on the second colour", 2, 420, 240, 300, 200, 10, true},
   };
   for (const Case& c : cases) {
-    pc.setGraphicsMode();
-    pc.drawFilledBox(300, 200, 300, 200, c.colour);
-    r.PEL = c.PEL;
-    r.X[0] = c.x;
-    r.Y[0] = c.y;
-    r.X2[0] = c.x2;
-    r.Y2[0] = c.y2;
-    EXPECT_EQ(trailCollision(r, pc), c.over) << c.name;
+    pc_.setGraphicsMode();
+    pc_.drawFilledBox(300, 200, 300, 200, c.colour);
+    r_.PEL = c.PEL;
+    r_.X[0] = c.x;
+    r_.Y[0] = c.y;
+    r_.X2[0] = c.x2;
+    r_.Y2[0] = c.y2;
+    EXPECT_EQ(trailCollision(r_, pc_), c.over) << c.name;
   }
 }
 
@@ -64,12 +64,12 @@ TEST_F(TrailsTest, WallTestKeepsTheLimitsInside) {
       {2, 420, 240, 540, 100, false},     {2, 420, 240, 220, above380, true},
   };
   for (const Case& c : cases) {
-    r.PEL = c.PEL;
-    r.X[0] = c.x;
-    r.Y[0] = c.y;
-    r.X2[0] = c.x2;
-    r.Y2[0] = c.y2;
-    EXPECT_EQ(wallCollision(r), c.over)
+    r_.PEL = c.PEL;
+    r_.X[0] = c.x;
+    r_.Y[0] = c.y;
+    r_.X2[0] = c.x2;
+    r_.Y2[0] = c.y2;
+    EXPECT_EQ(wallCollision(r_), c.over)
         << c.PEL << ": " << c.x << ", " << c.y << " / " << c.x2 << ", " << c.y2;
   }
 }
@@ -81,17 +81,17 @@ TEST_F(TrailsTest, SquaresCoverThreeByThreeRoundedPixels) {
   };
   const Case cases[] = {{300, 299, 301}, {100.5F, 100, 102}, {99.5F, 98, 100}, {300.4F, 299, 301}};
   for (const Case& c : cases) {
-    pc.setGraphicsMode();
-    r.X[5] = c.x;
-    r.Y[5] = 200;
-    drawSquare(pc, worm1(r), 5, 10);
+    pc_.setGraphicsMode();
+    r_.X[5] = c.x;
+    r_.Y[5] = 200;
+    drawSquare(pc_, worm1(r_), 5, 10);
     for (int x = c.first - 1; x <= c.last + 1; ++x) {
       const bool inside = x >= c.first && x <= c.last;
-      EXPECT_EQ(pc.screen().pixel(x, 200), inside ? 10 : 0) << c.x << " column " << x;
+      EXPECT_EQ(pc_.screen().pixel(x, 200), inside ? 10 : 0) << c.x << " column " << x;
     }
-    EXPECT_EQ(pc.screen().pixel(c.first, 199), 10);
-    EXPECT_EQ(pc.screen().pixel(c.first, 198), 0);
-    EXPECT_EQ(pc.screen().pixel(c.first, 202), 0);
+    EXPECT_EQ(pc_.screen().pixel(c.first, 199), 10);
+    EXPECT_EQ(pc_.screen().pixel(c.first, 198), 0);
+    EXPECT_EQ(pc_.screen().pixel(c.first, 202), 0);
   }
 }
 
@@ -101,86 +101,86 @@ TEST_F(TrailsTest, StripeColourAlternates) {
   };
   const Case cases[] = {{2, 10, 2, 10}, {2, 10, 10, 2}, {5, 5, 5, 5}, {2, 10, 7, 7}};
   for (const Case& c : cases) {
-    r.GOL1 = c.GOL1;
-    r.GOL2 = c.GOL2;
-    r.GOL = c.GOL;
-    switchStripeColour(r);
-    EXPECT_EQ(r.GOL, c.after);
+    r_.GOL1 = c.GOL1;
+    r_.GOL2 = c.GOL2;
+    r_.GOL = c.GOL;
+    switchStripeColour(r_);
+    EXPECT_EQ(r_.GOL, c.after);
   }
 }
 
 TEST_F(TrailsTest, ShiftMovesEntriesUpToLengthPlusOne) {
-  r.PIT = 3;
+  r_.PIT = 3;
   for (int k = 0; k <= 5; ++k) {
-    r.X[k] = static_cast<float>(10 + k);
-    r.Y[k] = static_cast<float>(20 + k);
+    r_.X[k] = static_cast<float>(10 + k);
+    r_.Y[k] = static_cast<float>(20 + k);
   }
-  r.X2[0] = 7;
-  r.X2[2] = 9;
-  shiftHistory(r, worm1(r));
-  EXPECT_EQ(r.T, -1);
+  r_.X2[0] = 7;
+  r_.X2[2] = 9;
+  shiftHistory(r_, worm1(r_));
+  EXPECT_EQ(r_.T, -1);
   const float x[] = {10, 10, 11, 12, 13, 15};
   const float y[] = {20, 20, 21, 22, 23, 25};
   for (int k = 0; k <= 5; ++k) {
-    EXPECT_EQ(r.X[k], x[k]) << k;
-    EXPECT_EQ(r.Y[k], y[k]) << k;
+    EXPECT_EQ(r_.X[k], x[k]) << k;
+    EXPECT_EQ(r_.Y[k], y[k]) << k;
   }
-  r.PIT2 = 0;
-  shiftHistory(r, worm2(r));
-  EXPECT_EQ(r.X2[1], 7);
-  EXPECT_EQ(r.X2[2], 9);
+  r_.PIT2 = 0;
+  shiftHistory(r_, worm2(r_));
+  EXPECT_EQ(r_.X2[1], 7);
+  EXPECT_EQ(r_.X2[2], 9);
 }
 
 TEST_F(TrailsTest, TrailUpdateStaysInsideTheHistoriesAtTheLongestLength) {
   twoPlayers();
-  r.PIT = 3499;
-  r.PIT2 = 3499;
-  r.X[3499] = 1;
-  r.Y[3499] = 2;
-  r.X2[3499] = 3;
-  r.Y2[3499] = 4;
-  r.Y[0] = 240;
-  r.X2[0] = 220;
-  OHI(r, pc);
-  EXPECT_EQ(r.X[3500], 1);
-  EXPECT_EQ(r.Y[3500], 2);
-  EXPECT_EQ(r.X2[3500], 3);
-  EXPECT_EQ(r.Y2[3500], 4);
-  EXPECT_EQ(r.Y[0], 240);
-  EXPECT_EQ(r.X2[0], 220);
+  r_.PIT = 3499;
+  r_.PIT2 = 3499;
+  r_.X[3499] = 1;
+  r_.Y[3499] = 2;
+  r_.X2[3499] = 3;
+  r_.Y2[3499] = 4;
+  r_.Y[0] = 240;
+  r_.X2[0] = 220;
+  OHI(r_, pc_);
+  EXPECT_EQ(r_.X[3500], 1);
+  EXPECT_EQ(r_.Y[3500], 2);
+  EXPECT_EQ(r_.X2[3500], 3);
+  EXPECT_EQ(r_.Y2[3500], 4);
+  EXPECT_EQ(r_.Y[0], 240);
+  EXPECT_EQ(r_.X2[0], 220);
 }
 
 TEST_F(TrailsTest, WormTwosEraseComesAfterWormOnesDraw) {
   // Worm 2's tail lies where worm 1 draws its newest square: the erase,
   // which follows, leaves the place black.
   twoPlayers();
-  r.PIT = 20;
-  r.PIT2 = 20;
-  r.X[2] = 300;
-  r.Y[2] = 200;
-  r.X2[20] = 300;
-  r.Y2[20] = 200;
-  r.X2[2] = 250;
-  r.Y2[2] = 200;
-  r.GOL = 10;
-  OHI(r, pc);
-  EXPECT_EQ(pc.screen().pixel(300, 200), 0);
-  EXPECT_EQ(pc.screen().pixel(250, 200), 10);
+  r_.PIT = 20;
+  r_.PIT2 = 20;
+  r_.X[2] = 300;
+  r_.Y[2] = 200;
+  r_.X2[20] = 300;
+  r_.Y2[20] = 200;
+  r_.X2[2] = 250;
+  r_.Y2[2] = 200;
+  r_.GOL = 10;
+  OHI(r_, pc_);
+  EXPECT_EQ(pc_.screen().pixel(300, 200), 0);
+  EXPECT_EQ(pc_.screen().pixel(250, 200), 10);
   // With one player worm 2 is neither erased nor drawn.
-  pc.setGraphicsMode();
-  r.PEL = 1;
-  r.X[2] = 300;
-  r.Y[2] = 200;
-  r.X2[20] = 300;
-  r.Y2[20] = 200;
-  r.X2[2] = 250;
-  r.Y2[2] = 200;
-  r.X2[0] = 220;
-  r.X2[1] = 0;
-  OHI(r, pc);
-  EXPECT_EQ(pc.screen().pixel(300, 200), 10);
-  EXPECT_EQ(pc.screen().pixel(250, 200), 0);
-  EXPECT_EQ(r.X2[1], 220);  // its history still shifts
+  pc_.setGraphicsMode();
+  r_.PEL = 1;
+  r_.X[2] = 300;
+  r_.Y[2] = 200;
+  r_.X2[20] = 300;
+  r_.Y2[20] = 200;
+  r_.X2[2] = 250;
+  r_.Y2[2] = 200;
+  r_.X2[0] = 220;
+  r_.X2[1] = 0;
+  OHI(r_, pc_);
+  EXPECT_EQ(pc_.screen().pixel(300, 200), 10);
+  EXPECT_EQ(pc_.screen().pixel(250, 200), 0);
+  EXPECT_EQ(r_.X2[1], 220);  // its history still shifts
 }
 
 }  // namespace

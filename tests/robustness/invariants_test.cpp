@@ -48,9 +48,9 @@ class Tamper : public run::StepObserver {
 std::optional<std::string> checkRun(Tamper& tamper) {
   run::ScriptRun run(
       run::parseScript("at 100 press enter\nat 150 release enter\n"
-                                  "at 5000 press enter\nat 5050 release enter\n"
-                                  "at 9000 press esc\n",
-                                  "two games"));
+                       "at 5000 press enter\nat 5050 release enter\n"
+                       "at 9000 press esc\n",
+                       "two games"));
   run.addObserver(tamper);
   run.run();
   return tamper.check.violation();

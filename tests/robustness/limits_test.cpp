@@ -12,9 +12,9 @@
 
 #include "cycle/cycle.h"
 #include "game/record.h"
-#include "run/script_run.h"
 #include "platform/machine.h"
 #include "play/food.h"
+#include "run/script_run.h"
 
 namespace robustness {
 namespace {
@@ -237,8 +237,7 @@ TEST(Limits, AGameOverMidnightCountsItsTrueTime) {
       "at 40100 press esc\nat 40160 release esc\n"
       "stop 45000\n";
   const auto play = [&](const std::string& clock) {
-    run::ScriptRun run(
-        run::parseScript("clock " + clock + "\n" + keys, "midnight"));
+    run::ScriptRun run(run::parseScript("clock " + clock + "\n" + keys, "midnight"));
     TimeLog log;
     run.addObserver(log);
     run.run();

@@ -53,7 +53,7 @@ std::optional<std::uint64_t> setting(const char* name, std::uint64_t fallback) {
 
 // Writes a failing run's replay where the test's message says.
 std::string keepReplay(const run::Script& replay, std::uint32_t seed) {
-  const std::string path = ::testing::TempDir() + "soak-" + std::to_string(seed) + ".txt";
+  std::string path = ::testing::TempDir() + "soak-" + std::to_string(seed) + ".txt";
   std::ofstream(path) << run::formatScript(replay);
   return path;
 }

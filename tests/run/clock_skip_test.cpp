@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/script_run.h"
 #include "run/script.h"
+#include "run/script_run.h"
 
 namespace run {
 namespace {

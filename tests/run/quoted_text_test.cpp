@@ -40,6 +40,8 @@ TEST(QuotedText, CutsLongTextByCharactersNotBytes) {
   EXPECT_EQ(escapedText("abcdef", 6), "abcdef");
   EXPECT_EQ(escapedText("abcdefg", 6), "abcdef...");
   EXPECT_EQ(escapedText("\xc3\xa9\xc3\xa9\xc3\xa9", 2), "\xc3\xa9\xc3\xa9...");
+  // Ten megabytes on purpose, past the check's guess at a mistaken length.
+  // NOLINTNEXTLINE(bugprone-string-constructor)
   const std::string huge(10'485'760, '9');
   EXPECT_EQ(quotedText(huge), "'" + std::string(quotedCharacters, '9') + "...' (10485760 bytes)");
   EXPECT_EQ(quotedText(std::string(quotedCharacters, 'x')),

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "run/checkpoints.h"
-#include "run/script_run.h"
 #include "run/script.h"
+#include "run/script_run.h"
 
 namespace run {
 namespace {

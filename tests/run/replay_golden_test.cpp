@@ -18,8 +18,8 @@
 #include "run/checkpoints.h"
 #include "run/committed_replays.h"
 #include "run/fnv1a.h"
-#include "run/script_run.h"
 #include "run/script.h"
+#include "run/script_run.h"
 #include "run/trace.h"
 
 namespace run {

@@ -138,6 +138,9 @@ TEST(ScriptParse, RefusesMalformedLinesNamingFileAndLine) {
 TEST(ScriptParse, QuotesAnOffendingWordShortAndEscaped) {
   using namespace std::string_literals;
   const std::pair<std::string, std::string> cases[] = {
+      // Ten million digits on purpose, past the check's guess at a mistaken
+      // length.
+      // NOLINTNEXTLINE(bugprone-string-constructor)
       {"seed " + std::string(10'000'000, '7'),
        "bad.txt:1: bad seed '" + std::string(40, '7') + "...' (10000000 bytes): too large"},
       {"seed \x1b[2J\0x"s, "bad.txt:1: bad seed '\\x1b[2J\\x00x': not a whole number"},

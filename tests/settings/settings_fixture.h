@@ -19,14 +19,14 @@ namespace settings_test {
 class SettingsScreenTest : public ::testing::Test {
  protected:
   SettingsScreenTest() {
-    game::startUp(r, pc);
-    settings::MENJU(r, pc);
+    game::startUp(r_, pc_);
+    settings::MENJU(r_, pc_);
   }
 
   // One pass of the settings loop whose keyboard read gives `byte`.
   game::Routine pass(std::uint8_t byte) {
-    pc.keyboard().setPortByteOnRead(pc.keyboard().portReads() + 1, byte);
-    return settings::settingsPass(r, pc);
+    pc_.keyboard().setPortByteOnRead(pc_.keyboard().portReads() + 1, byte);
+    return settings::settingsPass(r_, pc_);
   }
 
   // The same byte for `count` passes.
@@ -38,7 +38,7 @@ class SettingsScreenTest : public ::testing::Test {
   std::string textAt(int row, int column, int length) const {
     std::string text;
     for (int c = column; c < column + length; ++c) {
-      text += platform::cp850ToUtf8(pc.screen().textCell(row, c).character);
+      text += platform::cp850ToUtf8(pc_.screen().textCell(row, c).character);
     }
     return text;
   }
@@ -51,13 +51,13 @@ class SettingsScreenTest : public ::testing::Test {
   // Whether every cell of the text at row, column has the colour.
   bool colouredAt(int row, int column, int length, int colour) const {
     for (int c = column; c < column + length; ++c) {
-      if (pc.screen().textCell(row, c).colour != colour) return false;
+      if (pc_.screen().textCell(row, c).colour != colour) return false;
     }
     return true;
   }
 
-  game::Record r;
-  platform::Machine pc;
+  game::Record r_;
+  platform::Machine pc_;
 };
 
 }  // namespace settings_test

@@ -26,7 +26,7 @@ class SelectionTest : public SettingsScreenTest,
 
 TEST_P(SelectionTest, MovesTheHighlight) {
   for (std::uint8_t byte : GetParam().bytes) pass(byte);
-  EXPECT_EQ(r.VL, GetParam().row);
+  EXPECT_EQ(r_.VL, GetParam().row);
   // The selected row's value is white, every other grey.
   for (int k = 0; k < game::settingsCount; ++k) {
     EXPECT_TRUE(colouredAt(6 + 2 * k, 51, 1, k == GetParam().row ? 15 : 7)) << k;
@@ -62,9 +62,9 @@ class ValueChangeTest : public SettingsScreenTest,
                         public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(ValueChangeTest, ChangesTheSelectedValue) {
-  r.VL = static_cast<float>(GetParam().row);
+  r_.VL = static_cast<float>(GetParam().row);
   for (std::uint8_t byte : GetParam().bytes) pass(byte);
-  EXPECT_EQ(platform::roundToInteger(r.AR[GetParam().row]), GetParam().shown);
+  EXPECT_EQ(platform::roundToInteger(r_.AR[GetParam().row]), GetParam().shown);
   const std::string shown = ' ' + std::to_string(static_cast<int>(GetParam().shown)) + ' ';
   EXPECT_EQ(textAt(6 + 2 * GetParam().row, 50, static_cast<int>(shown.size())), shown);
 }
@@ -97,12 +97,12 @@ TEST_F(SettingsScreenTest, EveryRowIsClampedIntoItsBounds) {
                                {4, 10, 150}, {5, 0, 1},  {6, 4, 100}, {7, 1, 2}};
   for (const Bounds& b : bounds) {
     SCOPED_TRACE(b.row);
-    r.AR[b.row] = -5000;
+    r_.AR[b.row] = -5000;
     pass(0);
-    EXPECT_EQ(r.AR[b.row], b.lowest);
-    r.AR[b.row] = 5000;
+    EXPECT_EQ(r_.AR[b.row], b.lowest);
+    r_.AR[b.row] = 5000;
     pass(0);
-    EXPECT_EQ(r.AR[b.row], b.highest);
+    EXPECT_EQ(r_.AR[b.row], b.highest);
   }
 }
 
@@ -119,11 +119,11 @@ class FirstPressTest : public SettingsScreenTest,
                        public ::testing::WithParamInterface<FirstPressCase> {};
 
 TEST_P(FirstPressTest, AddsOnePlusTheStepLeftBefore) {
-  r.VL = 2;
+  r_.VL = 2;
   for (std::uint8_t byte : GetParam().before) pass(byte);
-  const float before = r.AR[2];
+  const float before = r_.AR[2];
   pass(right);
-  EXPECT_EQ(r.AR[2], (before + GetParam().step) + 1.0F);
+  EXPECT_EQ(r_.AR[2], (before + GetParam().step) + 1.0F);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,38 +135,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SettingsScreenTest, HeldRightChangesGrowthWithTheSquareOfThePasses) {
-  r.VL = 2;
+  r_.VL = 2;
   hold(0, 2);
   // About 1 + n * n * 0.0000005 after n passes.
   hold(right, 1000);
-  EXPECT_NEAR(r.AR[2] - 30, 1.5, 0.03);
+  EXPECT_NEAR(r_.AR[2] - 30, 1.5, 0.03);
   hold(right, 9000);
-  EXPECT_NEAR(r.AR[2] - 30, 51, 1);
+  EXPECT_NEAR(r_.AR[2] - 30, 51, 1);
   hold(right, 20000);
-  EXPECT_EQ(r.AR[2], 200);
-  EXPECT_EQ(r.KAS, 200);
+  EXPECT_EQ(r_.AR[2], 200);
+  EXPECT_EQ(r_.KAS, 200);
   EXPECT_EQ(textAt(10, 50, 5), " 200 ");
 }
 
 TEST_F(SettingsScreenTest, EscEndsTheProgramBeforeThePassChangesAnything) {
   pass(0);
-  r.VL = 2;
-  r.AR[2] = 55;
-  game::Record before = r;
+  r_.VL = 2;
+  r_.AR[2] = 55;
+  game::Record before = r_;
   EXPECT_EQ(pass(esc), game::Routine::End);
-  EXPECT_TRUE(pc.programEnded());
-  EXPECT_EQ(pc.exitStatus(), 0);
+  EXPECT_TRUE(pc_.programEnded());
+  EXPECT_EQ(pc_.exitStatus(), 0);
   before.KO = esc;
-  EXPECT_EQ(r, before);
+  EXPECT_EQ(r_, before);
   EXPECT_EQ(textAt(10, 50, 4), " 30 ");
 }
 
 TEST_F(SettingsScreenTest, EnterStartsAGameWithTheValuesOfItsOwnPass) {
   EXPECT_EQ(pass(0), game::Routine::SettingsPass);
-  r.AR[2] = 55;
+  r_.AR[2] = 55;
   EXPECT_EQ(pass(enter), game::Routine::JEE);
-  EXPECT_EQ(r.KAS, 55);
-  EXPECT_FALSE(pc.programEnded());
+  EXPECT_EQ(r_.KAS, 55);
+  EXPECT_FALSE(pc_.programEnded());
 }
 
 struct ApplyCase {
@@ -180,9 +180,9 @@ struct ApplyCase {
 class ApplyTest : public SettingsScreenTest, public ::testing::WithParamInterface<ApplyCase> {};
 
 TEST_P(ApplyTest, AppliesTheValueRounded) {
-  r.AR[GetParam().row] = GetParam().value;
+  r_.AR[GetParam().row] = GetParam().value;
   pass(0);
-  EXPECT_EQ(r.*GetParam().field, GetParam().applied);
+  EXPECT_EQ(r_.*GetParam().field, GetParam().applied);
 }
 
 using R = game::Record;
@@ -214,14 +214,14 @@ struct StartCase {
 class StartGameTest : public SettingsScreenTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartGameTest, StartsWithTheAppliedLengths) {
-  r.AR[7] = GetParam().players;
-  r.AR[5] = GetParam().system;
-  r.AR[0] = 6;
+  r_.AR[7] = GetParam().players;
+  r_.AR[5] = GetParam().system;
+  r_.AR[0] = 6;
   ASSERT_EQ(pass(enter), game::Routine::JEE);
-  EXPECT_EQ(settings::JEE(r, pc), game::Routine::ALKU);
-  EXPECT_EQ(r.PIT, 20 * (1 + GetParam().system));
-  EXPECT_EQ(r.PIT2, GetParam().secondLength);
-  EXPECT_EQ(r.GOL, 6);
+  EXPECT_EQ(settings::JEE(r_, pc_), game::Routine::ALKU);
+  EXPECT_EQ(r_.PIT, 20 * (1 + GetParam().system));
+  EXPECT_EQ(r_.PIT2, GetParam().secondLength);
+  EXPECT_EQ(r_.GOL, 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, StartGameTest,

@@ -53,67 +53,67 @@ TEST_F(SettingsScreenTest, FirstScreenShowsEveryTextAtItsPlaceAndColour) {
   }
   // The version label ends before the key hint's column.
   EXPECT_EQ(textAt(23, 13, 7), "       ");
-  EXPECT_EQ(pc.screen().textColour(), 7);
+  EXPECT_EQ(pc_.screen().textColour(), 7);
 }
 
 TEST_F(SettingsScreenTest, FirstPassAppliesTheDefaults) {
   pass(0);
-  EXPECT_EQ(r.GOL1, 2);
-  EXPECT_EQ(r.GOL2, 10);
-  EXPECT_EQ(r.KAS, 30);
-  EXPECT_EQ(r.ZPEED, 20000);
-  EXPECT_EQ(r.ZP, 20000);
-  EXPECT_EQ(r.ZPD, 20000);
-  EXPECT_EQ(r.PIT, 20);
-  EXPECT_EQ(r.PIT2, 20);
-  EXPECT_EQ(r.SYS, 0);
-  EXPECT_EQ(r.KOU, 20);
-  EXPECT_EQ(r.PEL, 1);
+  EXPECT_EQ(r_.GOL1, 2);
+  EXPECT_EQ(r_.GOL2, 10);
+  EXPECT_EQ(r_.KAS, 30);
+  EXPECT_EQ(r_.ZPEED, 20000);
+  EXPECT_EQ(r_.ZP, 20000);
+  EXPECT_EQ(r_.ZPD, 20000);
+  EXPECT_EQ(r_.PIT, 20);
+  EXPECT_EQ(r_.PIT2, 20);
+  EXPECT_EQ(r_.SYS, 0);
+  EXPECT_EQ(r_.KOU, 20);
+  EXPECT_EQ(r_.PEL, 1);
 }
 
 TEST_F(SettingsScreenTest, EnteringResetsThePerGameValuesAndKeepsTheRest) {
-  r.X.fill(7);
-  r.Y.fill(7);
-  r.X2.fill(7);
-  r.Y2.fill(7);
-  r.PIT = 90;
-  r.PIT2 = 90;
-  r.KAS = 120;
-  r.SCR = 55.5F;
-  r.SCR2 = 40;
-  r.ZPD = 20010;
-  r.GOL1 = 5;
-  r.KOU = 33;
-  r.PEL = 2;
-  r.AR[5] = 1;
-  r.VL = 4;
-  r.KE = 77;
-  r.SUU = 4;
-  r.FO = 3;
+  r_.X.fill(7);
+  r_.Y.fill(7);
+  r_.X2.fill(7);
+  r_.Y2.fill(7);
+  r_.PIT = 90;
+  r_.PIT2 = 90;
+  r_.KAS = 120;
+  r_.SCR = 55.5F;
+  r_.SCR2 = 40;
+  r_.ZPD = 20010;
+  r_.GOL1 = 5;
+  r_.KOU = 33;
+  r_.PEL = 2;
+  r_.AR[5] = 1;
+  r_.VL = 4;
+  r_.KE = 77;
+  r_.SUU = 4;
+  r_.FO = 3;
 
-  settings::MENJU(r, pc);
+  settings::MENJU(r_, pc_);
 
-  for (const auto* history : {&r.X, &r.Y, &r.X2, &r.Y2}) {
+  for (const auto* history : {&r_.X, &r_.Y, &r_.X2, &r_.Y2}) {
     for (int k = 1; k < game::historySize; ++k) ASSERT_EQ((*history)[k], 0) << k;
   }
-  EXPECT_EQ(r.X[0], 420);
-  EXPECT_EQ(r.Y[0], 240);
-  EXPECT_EQ(r.X2[0], 220);
-  EXPECT_EQ(r.Y2[0], 240);
-  EXPECT_EQ(r.PIT, 20);
-  EXPECT_EQ(r.PIT2, 20);
-  EXPECT_EQ(r.KAS, 30);
-  EXPECT_EQ(r.SCR, 0);
-  EXPECT_EQ(r.SCR2, 0);
-  EXPECT_EQ(r.ZPEED, 1000.5F);
-  EXPECT_EQ(r.FO, 0.001F);
+  EXPECT_EQ(r_.X[0], 420);
+  EXPECT_EQ(r_.Y[0], 240);
+  EXPECT_EQ(r_.X2[0], 220);
+  EXPECT_EQ(r_.Y2[0], 240);
+  EXPECT_EQ(r_.PIT, 20);
+  EXPECT_EQ(r_.PIT2, 20);
+  EXPECT_EQ(r_.KAS, 30);
+  EXPECT_EQ(r_.SCR, 0);
+  EXPECT_EQ(r_.SCR2, 0);
+  EXPECT_EQ(r_.ZPEED, 1000.5F);
+  EXPECT_EQ(r_.FO, 0.001F);
   // Loaded from the record, the system's row kept.
   const std::array<float, game::settingsCount> loaded{5, 10, 30, 1000.5F, 20, 1, 33, 2};
-  EXPECT_EQ(r.AR, loaded);
+  EXPECT_EQ(r_.AR, loaded);
   // The selection and the previous pass's key and action carry over.
-  EXPECT_EQ(r.VL, 4);
-  EXPECT_EQ(r.KE, 77);
-  EXPECT_EQ(r.SUU, 4);
+  EXPECT_EQ(r_.VL, 4);
+  EXPECT_EQ(r_.KE, 77);
+  EXPECT_EQ(r_.SUU, 4);
 }
 
 TEST_F(SettingsScreenTest, FirstVisitWritesOverTheTextModeScreenAndLaterVisitsClearIt) {

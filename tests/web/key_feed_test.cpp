@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run/script.h"
 #include "platform/keyboard.h"
+#include "run/script.h"
 
 namespace host::browser {
 namespace {

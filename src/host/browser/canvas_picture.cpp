@@ -4,7 +4,8 @@
 
 namespace host::browser {
 
-CanvasPicture::CanvasPicture() : rgba_(static_cast<std::size_t>(width) * platform::Screen::height * 4) {}
+CanvasPicture::CanvasPicture()
+    : rgba_(static_cast<std::size_t>(width) * platform::Screen::height * 4) {}
 
 RowRange CanvasPicture::update(const platform::Screen& screen) {
   return shown_.update(screen, [this](int row, std::span<const std::uint8_t> indices) {

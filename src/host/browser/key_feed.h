@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/script.h"
 #include "platform/keyboard.h"
 #include "run/key_input.h"
+#include "run/script.h"
 
 namespace host::browser {
 

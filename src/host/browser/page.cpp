@@ -37,7 +37,9 @@ int poll() { return kiemura_page_poll(); }
 
 Nanoseconds now() { return std::llround(emscripten_get_now() * 1e6); }
 
-std::int64_t localHundredths() { return static_cast<std::int64_t>(kiemura_page_local_hundredths()); }
+std::int64_t localHundredths() {
+  return static_cast<std::int64_t>(kiemura_page_local_hundredths());
+}
 
 void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
 
@@ -48,7 +50,9 @@ std::optional<KeyEvent> takeKey() {
   const int kind = kiemura_page_take_key(code, sizeof code, &time);
   if (kind == 0) return std::nullopt;
   KeyEvent event;
-  event.kind = kind == 1 ? KeyEvent::Kind::Down : kind == 2 ? KeyEvent::Kind::Up : KeyEvent::Kind::FocusLost;
+  event.kind = kind == 1   ? KeyEvent::Kind::Down
+               : kind == 2 ? KeyEvent::Kind::Up
+                           : KeyEvent::Kind::FocusLost;
   event.code = code;
   event.time = std::llround(time * 1e6);
   return event;
@@ -77,12 +81,13 @@ void runStarted(RunKind kind) {
 }
 
 void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson) {
-  kiemura_page_game_ended(std::string(at).c_str(), std::string(end).c_str(), std::string(recordJson).c_str());
+  kiemura_page_game_ended(std::string(at).c_str(), std::string(end).c_str(),
+                          std::string(recordJson).c_str());
 }
 
 void answer(const Answer& a) {
-  kiemura_page_answer(a.at.c_str(), a.replay.c_str(), a.recordJson.c_str(), a.text.c_str(), a.indices.data(),
-                      a.height);
+  kiemura_page_answer(a.at.c_str(), a.replay.c_str(), a.recordJson.c_str(), a.text.c_str(),
+                      a.indices.data(), a.height);
 }
 
 void runEnded(std::string_view outcome, std::string_view message, std::string_view recordJson) {

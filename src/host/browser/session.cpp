@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "host/headless/text_dump.h"
 #include "run/milliseconds.h"
 #include "run/record_json.h"
-#include "host/headless/text_dump.h"
 
 namespace host::browser {
 
@@ -13,8 +13,7 @@ namespace {
 // The script of a run: the replay as the page gave it, or for a game at the
 // keyboard one that starts at the browser's time of day and never stops.
 run::Script scriptFor(const page::RunRequest& request) {
-  if (request.kind != page::RunKind::Play)
-    return run::parseScript(request.script, request.name);
+  if (request.kind != page::RunKind::Play) return run::parseScript(request.script, request.name);
   run::Script script;
   script.clock = page::localHundredths();
   script.stop = std::numeric_limits<platform::Nanoseconds>::max();

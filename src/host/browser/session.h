@@ -13,8 +13,8 @@
 #include "host/browser/key_feed.h"
 #include "host/browser/page.h"
 #include "host/browser/page_host.h"
-#include "run/script_run.h"
 #include "run/script.h"
+#include "run/script_run.h"
 
 namespace host::browser {
 

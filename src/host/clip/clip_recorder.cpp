@@ -119,8 +119,8 @@ void ClipRecorder::writePending(platform::Nanoseconds until) {
 void ClipRecorder::finish(platform::Nanoseconds end) {
   if (!started()) {
     throw ClipError("the run ended at " + run::formatMilliseconds(end) +
-                    " ms, before the clip's start at " +
-                    run::formatMilliseconds(settings_.from) + " ms");
+                    " ms, before the clip's start at " + run::formatMilliseconds(settings_.from) +
+                    " ms");
   }
   const platform::Nanoseconds clipEnd = settings_.to ? std::min(end, *settings_.to) : end;
   writePending(clipEnd);

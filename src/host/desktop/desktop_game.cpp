@@ -19,12 +19,12 @@
 #include "host/desktop/real_clock.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/stop_signals.h"
-#include "run/checkpoints.h"
-#include "run/script_run.h"
-#include "run/quoted_text.h"
-#include "run/script.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
+#include "run/checkpoints.h"
+#include "run/quoted_text.h"
+#include "run/script.h"
+#include "run/script_run.h"
 
 namespace host::desktop {
 namespace {

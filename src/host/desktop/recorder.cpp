@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "run/milliseconds.h"
 #include "platform/time_of_day.h"
+#include "run/milliseconds.h"
 
 namespace host::desktop {
 

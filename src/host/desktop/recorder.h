@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "cycle/cycle.h"
-#include "run/script.h"
 #include "platform/machine.h"
+#include "run/script.h"
 
 namespace host::desktop {
 

@@ -40,7 +40,8 @@ std::string pictureFile(const platform::Screen& screen, PictureFormat format) {
     file = "P6\n" + size + "\n255\n";
     for (std::uint8_t index : indices) {
       const std::uint32_t argb = platform::argbOf(index);
-      for (std::uint8_t channel : {platform::redOf(argb), platform::greenOf(argb), platform::blueOf(argb)})
+      for (std::uint8_t channel :
+           {platform::redOf(argb), platform::greenOf(argb), platform::blueOf(argb)})
         file += static_cast<char>(channel);
     }
   }

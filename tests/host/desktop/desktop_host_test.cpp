@@ -63,22 +63,22 @@ class DesktopHostTest : public testing::Test {
 
   // Feeds the events through a fresh host and lets the keyboard take them.
   platform::Keyboard& feed(const std::vector<Event>& events, Nanoseconds behind = 0) {
-    host = std::make_unique<host::desktop::DesktopHost>(
+    host_ = std::make_unique<host::desktop::DesktopHost>(
         *window, host::desktop::monotonicNow() - behind, nullptr);
-    host->feedSession(&session);
+    host_->feedSession(&session_);
     for (const Event& e : events) push(e);
-    host->takeEvents();
-    machine.keyboard().advanceTo(machine.now() + behind + second);
-    return machine.keyboard();
+    host_->takeEvents();
+    machine_.keyboard().advanceTo(machine_.now() + behind + second);
+    return machine_.keyboard();
   }
 
   static host::desktop::Window* window;
-  run::RunState state;
-  game::Record& record = state.record;
-  platform::Machine& machine = state.machine;
-  cycle::Cycle& cycle = state.cycle;
-  host::desktop::LiveSession session{state, nullptr, nullptr};
-  std::unique_ptr<host::desktop::DesktopHost> host;
+  run::RunState state_;
+  game::Record& record_ = state_.record;
+  platform::Machine& machine_ = state_.machine;
+  cycle::Cycle& cycle_ = state_.cycle;
+  host::desktop::LiveSession session_{state_, nullptr, nullptr};
+  std::unique_ptr<host::desktop::DesktopHost> host_;
 };
 
 host::desktop::Window* DesktopHostTest::window = nullptr;
@@ -140,36 +140,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
   // The machine reads the port right after a sync, at the sync's virtual
   // time; a key the host takes later must not count as already there.
-  host =
+  host_ =
       std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
-  host->feedSession(&session);
-  host->sync(machine, cycle);
-  const Nanoseconds readAt = machine.now();
-  session.advance();  // the machine goes on from the place of the sync
+  host_->feedSession(&session_);
+  host_->sync(machine_, cycle_);
+  const Nanoseconds readAt = machine_.now();
+  session_.advance();  // the machine goes on from the place of the sync
   push({Event::Down, SDL_SCANCODE_RETURN});
-  host->takeEvents();
-  machine.keyboard().advanceTo(readAt);
-  EXPECT_FALSE(machine.keyboard().isHeld(keys::enter));
-  machine.keyboard().advanceTo(readAt + second);
-  EXPECT_TRUE(machine.keyboard().isHeld(keys::enter));
+  host_->takeEvents();
+  machine_.keyboard().advanceTo(readAt);
+  EXPECT_FALSE(machine_.keyboard().isHeld(keys::enter));
+  machine_.keyboard().advanceTo(readAt + second);
+  EXPECT_TRUE(machine_.keyboard().isHeld(keys::enter));
 }
 
 TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
-  host = std::make_unique<host::desktop::DesktopHost>(
+  host_ = std::make_unique<host::desktop::DesktopHost>(
       *window, host::desktop::monotonicNow() - 10 * second, nullptr);
-  host->sync(machine, cycle);
-  EXPECT_GE(machine.now(), 10 * second);
+  host_->sync(machine_, cycle_);
+  EXPECT_GE(machine_.now(), 10 * second);
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {
-  host =
+  host_ =
       std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
-  EXPECT_FALSE(host->quitRequested());
+  EXPECT_FALSE(host_->quitRequested());
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  host->takeEvents();
-  EXPECT_TRUE(host->quitRequested());
+  host_->takeEvents();
+  EXPECT_TRUE(host_->quitRequested());
 }
 
 }  // namespace

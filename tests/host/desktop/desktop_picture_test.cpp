@@ -11,9 +11,9 @@
 
 namespace {
 
+using host::RowRange;
 using host::desktop::Picture;
 using host::desktop::Rect;
-using host::RowRange;
 
 struct LetterboxCase {
   int width;
@@ -83,60 +83,61 @@ TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
 
 class PictureTest : public testing::Test {
  protected:
-  platform::Screen screen;
-  Picture picture;
+  platform::Screen screen_;
+  Picture picture_;
 };
 
 TEST_F(PictureTest, FirstUpdateConvertsEveryRowInThePalette) {
-  screen.setGraphicsMode();
-  screen.drawFilledBox(10, 20, 10, 20, 14);
-  EXPECT_EQ(picture.update(screen), (RowRange{0, 480}));
-  EXPECT_EQ(picture.height(), 480);
-  EXPECT_EQ(picture.pixel(10, 20), 0xFFFFFF55U);  // yellow
-  EXPECT_EQ(picture.pixel(11, 20), 0xFF000000U);
+  screen_.setGraphicsMode();
+  screen_.drawFilledBox(10, 20, 10, 20, 14);
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+  EXPECT_EQ(picture_.height(), 480);
+  EXPECT_EQ(picture_.pixel(10, 20), 0xFFFFFF55U);  // yellow
+  EXPECT_EQ(picture_.pixel(11, 20), 0xFF000000U);
 }
 
 TEST_F(PictureTest, OnlyChangedRowsAreReported) {
-  screen.setGraphicsMode();
-  picture.update(screen);
-  EXPECT_TRUE(picture.update(screen).empty());
-  screen.drawFilledBox(300, 101, 302, 99, 7);
-  screen.drawFilledBox(5, 400, 5, 400, 2);
-  EXPECT_EQ(picture.update(screen), (RowRange{99, 401}));
-  EXPECT_EQ(picture.pixel(301, 100), 0xFFAAAAAAU);
-  EXPECT_EQ(picture.pixel(5, 400), 0xFF00AA00U);
+  screen_.setGraphicsMode();
+  picture_.update(screen_);
+  EXPECT_TRUE(picture_.update(screen_).empty());
+  screen_.drawFilledBox(300, 101, 302, 99, 7);
+  screen_.drawFilledBox(5, 400, 5, 400, 2);
+  EXPECT_EQ(picture_.update(screen_), (RowRange{99, 401}));
+  EXPECT_EQ(picture_.pixel(301, 100), 0xFFAAAAAAU);
+  EXPECT_EQ(picture_.pixel(5, 400), 0xFF00AA00U);
   // Drawing the same colour again changes nothing to show.
-  screen.drawFilledBox(300, 99, 302, 101, 7);
-  EXPECT_TRUE(picture.update(screen).empty());
+  screen_.drawFilledBox(300, 99, 302, 101, 7);
+  EXPECT_TRUE(picture_.update(screen_).empty());
 }
 
 TEST_F(PictureTest, TextModeIsDrawnWithTheFontOnlyWhenACellChanged) {
-  screen.setTextMode();
-  EXPECT_EQ(picture.update(screen), (RowRange{0, 400}));
-  EXPECT_EQ(picture.height(), 400);
-  EXPECT_TRUE(picture.update(screen).empty());
-  screen.setTextColour(14);
-  screen.locate(3, 10);
-  screen.printText("K");
+  screen_.setTextMode();
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 400}));
+  EXPECT_EQ(picture_.height(), 400);
+  EXPECT_TRUE(picture_.update(screen_).empty());
+  screen_.setTextColour(14);
+  screen_.locate(3, 10);
+  screen_.printText("K");
   // Only the glyph's rows within the cell's 16 (rows 32-47) differ.
-  const RowRange changed = picture.update(screen);
+  const RowRange changed = picture_.update(screen_);
   EXPECT_FALSE(changed.empty());
   EXPECT_GE(changed.first, 32);
   EXPECT_LE(changed.last, 48);
   bool yellowInCell = false;
   for (int y = 32; y < 48; ++y) {
-    for (int x = 72; x < 80; ++x) yellowInCell = yellowInCell || picture.pixel(x, y) == 0xFFFFFF55U;
+    for (int x = 72; x < 80; ++x)
+      yellowInCell = yellowInCell || picture_.pixel(x, y) == 0xFFFFFF55U;
   }
   EXPECT_TRUE(yellowInCell);
 }
 
 TEST_F(PictureTest, ModeSwitchRedrawsEverything) {
-  screen.setGraphicsMode();
-  picture.update(screen);
-  screen.setTextMode();
-  EXPECT_EQ(picture.update(screen), (RowRange{0, 400}));
-  screen.setGraphicsMode();
-  EXPECT_EQ(picture.update(screen), (RowRange{0, 480}));
+  screen_.setGraphicsMode();
+  picture_.update(screen_);
+  screen_.setTextMode();
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 400}));
+  screen_.setGraphicsMode();
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
 }
 
 }  // namespace

@@ -17,16 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "run/script_run.h"
-#include "run/script.h"
 #include "host/output/output.h"
+#include "run/script.h"
+#include "run/script_run.h"
 #include "test_folder.h"
 
 namespace host::desktop {
 namespace {
 
-using run::KeyAction;
 using platform::Nanoseconds;
+using run::KeyAction;
 namespace keys = platform::keys;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
@@ -175,8 +175,7 @@ TEST(LiveSession, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) 
 
 // The replay of the plan as a run killed after `gameEnds` game ends leaves
 // it in `path`.
-void recordKilled(const run::Script& planned, const std::filesystem::path& path,
-                  int gameEnds) {
+void recordKilled(const run::Script& planned, const std::filesystem::path& path, int gameEnds) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

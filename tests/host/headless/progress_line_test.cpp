@@ -23,33 +23,33 @@ class ProgressLineTest : public ::testing::Test {
 
   // `count` steps of the run at virtual time `virtualTime`.
   void steps(int count, platform::Nanoseconds virtualTime) {
-    for (int i = 0; i < count; ++i) line.update(virtualTime);
+    for (int i = 0; i < count; ++i) line_.update(virtualTime);
   }
 
-  std::ostringstream out;
-  Clock::time_point now{};
-  ProgressLine line{out, "sim: ", 100 * second, [this] { return now; }};
+  std::ostringstream out_;
+  Clock::time_point now_{};
+  ProgressLine line_{out_, "sim: ", 100 * second, [this] { return now_; }};
 };
 
 TEST_F(ProgressLineTest, StaysQuietForAShortRun) {
-  now += ProgressLine::quietFor - std::chrono::milliseconds(1);
+  now_ += ProgressLine::quietFor - std::chrono::milliseconds(1);
   steps(10'000, 50 * second);
-  line.finish();
-  EXPECT_EQ(out.str(), "");
+  line_.finish();
+  EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(ProgressLineTest, ALongRunDrawsOneLineInPlaceAndErasesItAtTheEnd) {
-  now += ProgressLine::quietFor;
+  now_ += ProgressLine::quietFor;
   steps(1'000, 25 * second);
   const std::string first = "\r\x1b[Ksim: virtual time 0:00:25 of 0:01:40 (25.0%)";
-  EXPECT_EQ(out.str(), first);
+  EXPECT_EQ(out_.str(), first);
   steps(10'000, 30 * second);  // too soon to redraw
-  EXPECT_EQ(out.str(), first);
-  now += ProgressLine::redrawEvery;
+  EXPECT_EQ(out_.str(), first);
+  now_ += ProgressLine::redrawEvery;
   steps(1'000, 50 * second);
-  EXPECT_EQ(out.str(), first + "\r\x1b[Ksim: virtual time 0:00:50 of 0:01:40 (50.0%)");
-  line.finish();
-  EXPECT_TRUE(out.str().ends_with("(50.0%)\r\x1b[K")) << out.str();
+  EXPECT_EQ(out_.str(), first + "\r\x1b[Ksim: virtual time 0:00:50 of 0:01:40 (50.0%)");
+  line_.finish();
+  EXPECT_TRUE(out_.str().ends_with("(50.0%)\r\x1b[K")) << out_.str();
 }
 
 }  // namespace

@@ -47,13 +47,13 @@ std::vector<std::string> OutputFolder::names() const {
 }
 
 fs::path OutputFolder::deviceNode(const std::string& name, unsigned minor) const {
-  const fs::path node = file(name);
+  fs::path node = file(name);
   if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return {};
   return node;
 }
 
 fs::path OutputFolder::smallDisk(const std::string& name, int kilobytes) {
-  const fs::path disk = file(name);
+  fs::path disk = file(name);
   fs::create_directory(disk);
   const std::string options = "size=" + std::to_string(kilobytes) + "k";
   if (mount("kiemura-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {

@@ -6,9 +6,9 @@ namespace robustness {
 
 namespace {
 
-using run::KeyAction;
 using platform::Key;
 using platform::Nanoseconds;
+using run::KeyAction;
 
 constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 // Taps of Up and Down on the settings screen: down this long, then up as long.
@@ -167,13 +167,13 @@ void Player::steer(const game::Record& record, const platform::Machine& machine)
     const auto toggle = [&](Key key) {
       changes.push_back({held(key) ? KeyAction::Release : KeyAction::Press, key});
     };
-    if (turn == Turn::Left && keys.leftFlag != 1) {
+    // A turn's key goes down if its flag is off; going straight, a key whose
+    // flag is on goes up, the left one first.
+    const bool leftOn = keys.leftFlag == 1;
+    const bool rightOn = keys.rightFlag == 1;
+    if ((turn == Turn::Left && !leftOn) || (turn == Turn::Straight && leftOn)) {
       toggle(keys.left);
-    } else if (turn == Turn::Right && keys.rightFlag != 1) {
-      toggle(keys.right);
-    } else if (turn == Turn::Straight && keys.leftFlag == 1) {
-      toggle(keys.left);
-    } else if (turn == Turn::Straight && keys.rightFlag == 1) {
+    } else if ((turn == Turn::Right && !rightOn) || (turn == Turn::Straight && rightOn)) {
       toggle(keys.right);
     }
   }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "run/script_run.h"
 #include "run/script.h"
+#include "run/script_run.h"
 #include "support/commands.h"
 #include "support/steering_bot.h"
 

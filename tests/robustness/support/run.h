@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "run/script_run.h"
-#include "run/script.h"
 #include "platform/screen.h"
 #include "platform/time_of_day.h"
+#include "run/script.h"
+#include "run/script_run.h"
 #include "support/commands.h"
 #include "support/invariants.h"
 

@@ -120,7 +120,8 @@ class Lookahead {
     if (bot_.marks_[static_cast<std::size_t>(py) * platform::Screen::width + px] == bot_.plan_) {
       return true;
     }
-    const int colour = screen_.readPixel(static_cast<float>(x), static_cast<float>(y));
+    const auto colour =
+        static_cast<float>(screen_.readPixel(static_cast<float>(x), static_cast<float>(y)));
     return colour == r_.GOL1 || colour == r_.GOL2;
   }
 
