@@ -4,7 +4,6 @@
 // the replay's events still to come, the port bytes).
 
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <cstddef>

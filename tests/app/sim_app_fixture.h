@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
 #include "test_folder.h"
 
 namespace sim_app {
@@ -25,9 +26,8 @@ struct Outcome {
 class SimAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        testFolder("sim_app_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ = testFolder(
+        "sim_app_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

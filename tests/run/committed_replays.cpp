@@ -45,9 +45,10 @@ Script replayScript(const fs::path& replay) {
 }
 
 std::string replayTestName(const testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.parent_path().parent_path().filename().string() + "_" +
-                     info.param.stem().string();
-  std::ranges::replace_if(name, [](char c) { return std::isalnum(c) == 0; }, '_');
+  std::string name =
+      info.param.parent_path().parent_path().filename().string() + "_" + info.param.stem().string();
+  std::ranges::replace_if(
+      name, [](char c) { return std::isalnum(c) == 0; }, '_');
   return name;
 }
 

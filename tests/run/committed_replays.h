@@ -2,11 +2,11 @@
 // The committed replays (tests/replays and tests/web/replays) and what a
 // run of one writes.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "run/script.h"
 

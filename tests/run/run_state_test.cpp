@@ -110,8 +110,7 @@ TEST_P(SavedRun, RestoredAnywhereGoesOnWithTheSameBytes) {
   }
 
   for (const std::size_t place : saveAt) {
-    SCOPED_TRACE("saved at place " + std::to_string(place) + " of " +
-                 std::to_string(places.count));
+    SCOPED_TRACE("saved at place " + std::to_string(place) + " of " + std::to_string(places.count));
     Written written;
     ScriptRun first(script);
     written.watch(first);
@@ -134,8 +133,7 @@ TEST_P(SavedRun, RestoredAnywhereGoesOnWithTheSameBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, SavedRun, testing::ValuesIn(committedReplays()),
-                         replayTestName);
+INSTANTIATE_TEST_SUITE_P(Replays, SavedRun, testing::ValuesIn(committedReplays()), replayTestName);
 
 // Across the committed replays, a place of every part of the cycle is saved:
 // each routine at its start, and the tick and the wipe step in their pause.
@@ -145,9 +143,9 @@ TEST(SavedRun, TheReplaysReachEveryPartOfTheCycle) {
     for (const auto& [part, ofPart] : placesOf(replayScript(replay)).ofPart) reached.insert(part);
   }
   using game::Routine;
-  for (const Routine routine : {Routine::StartUp, Routine::MENJU, Routine::SettingsPass,
-                                Routine::JEE, Routine::ALKU, Routine::Tick, Routine::HELL,
-                                Routine::WipeStep}) {
+  for (const Routine routine :
+       {Routine::StartUp, Routine::MENJU, Routine::SettingsPass, Routine::JEE, Routine::ALKU,
+        Routine::Tick, Routine::HELL, Routine::WipeStep}) {
     EXPECT_TRUE(reached.contains({routine, false})) << static_cast<int>(routine);
   }
   EXPECT_TRUE(reached.contains({Routine::Tick, true}));

@@ -4,8 +4,7 @@
 
 namespace host::desktop {
 
-LiveSession::LiveSession(run::RunState& run, Recorder* recorder,
-                         run::CheckpointWriter* checkpoints)
+LiveSession::LiveSession(run::RunState& run, Recorder* recorder, run::CheckpointWriter* checkpoints)
     : run_(run), recorder_(recorder), checkpoints_(checkpoints) {}
 
 std::optional<run::KeyEvent> LiveSession::deliverKey(platform::Key key, run::KeyAction action,
@@ -17,7 +16,8 @@ std::optional<run::KeyEvent> LiveSession::deliverKey(platform::Key key, run::Key
 }
 
 void LiveSession::releaseHeldKeys(platform::Nanoseconds wanted) {
-  for (const run::KeyEvent& event : run_.input.releaseHeld(run_.machine.keyboard(), wanted)) record(event);
+  for (const run::KeyEvent& event : run_.input.releaseHeld(run_.machine.keyboard(), wanted))
+    record(event);
 }
 
 void LiveSession::record(const run::KeyEvent& event) {

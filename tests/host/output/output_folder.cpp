@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
 #include "test_folder.h"
 
 namespace host::output {
@@ -14,9 +15,8 @@ namespace host::output {
 namespace fs = std::filesystem;
 
 void OutputFolder::SetUp() {
-  folder_ =
-      testFolder("output_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  folder_ = testFolder(
+      "output_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::remove_all(folder_);
   fs::create_directories(folder_);
 }
