@@ -178,7 +178,9 @@
   function openHelp() {
     help.hidden = false;
     if (game) game.standStill(true);
-    document.getElementById('help-close').focus();
+    help.scrollTop = 0;
+    // The help opens at its top; Esc or the button at its end closes it.
+    document.getElementById('help-close').focus({ preventScroll: true });
   }
 
   function closeHelp() {
