@@ -80,7 +80,7 @@ lint: deps
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD) $(LINT_FUZZ_BUILD) build-release
 
-# The game in the browser: build-web/web/ holds index.html, page.js,
+# The game in the browser: build-web/web/ holds index.html, page.js, kiemura.svg,
 # kiemura.js and kiemura.wasm. Debian's emscripten builds it offline.
 WEB_BUILD ?= build-web
 .PHONY: web

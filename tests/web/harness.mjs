@@ -67,10 +67,10 @@ export async function startBrowser() {
   };
 }
 
-// A new page with the game loaded and its first run going; the page's
-// errors are collected in page.errors.
-export async function openGame(browser, url) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+// A new page of the game in a context of its own (`contextOptions` as
+// Playwright takes them); the page's errors are collected in page.errors.
+export async function openPage(browser, url, contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -78,8 +78,21 @@ export async function openGame(browser, url) {
     if (message.type() === 'error') page.errors.push(message.text());
   });
   await page.goto(url);
+  return page;
+}
+
+// A new page with the game loaded and its first run going.
+export async function openGame(browser, url, contextOptions = {}) {
+  const page = await openPage(browser, url, contextOptions);
   await page.evaluate(() => window.kiemuraTest.ready);
   return page;
+}
+
+// Holds a key down on the page for `milliseconds`.
+export async function hold(page, key, milliseconds) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(milliseconds);
+  await page.keyboard.up(key);
 }
 
 // Waits until the test hook's state passes `test`; the state, or an error

@@ -5,14 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { openGame, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
-
-// Holds a key down on the canvas for `milliseconds`.
-async function hold(page, key, milliseconds) {
-  await page.keyboard.down(key);
-  await page.waitForTimeout(milliseconds);
-  await page.keyboard.up(key);
-}
+import { hold, openGame, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
 
 // The canvas must show what the simulator draws for the replay of what was
 // played so far, and the record, the screen's text and mode must match.
@@ -167,7 +160,9 @@ describe('the game played in the page', () => {
     const run = await page.evaluate(() => window.kiemuraTest.lastRun());
     assert.equal(run.outcome, 'ended');
     assert.match(run.message, /^program ended, exit status 0/);
-    assert.match(await page.textContent('#status'), /The game has ended/);
+    assert.match(await page.textContent('#status'), /^The program has ended\. Enter or New game starts it again\.$/);
+    assert.match(await page.textContent('#notice'), /The program has ended\..*start it again/);
+    assert.ok(await page.isVisible('#notice'));
     await hold(page, 'Enter', 100);
     await waitForState(page, 'a new program', (s) => s.running === 'play' && s.gameEnds === 0);
     expectAsSimulator(await snapshot(page));

@@ -129,7 +129,7 @@ describe('replays in the page', () => {
     await page.setInputFiles('#replay-file', { name: 'wall.txt', mimeType: 'text/plain', buffer: Buffer.from(script) });
     await page.waitForFunction(() => window.kiemuraTest.lastRun()?.kind === 2, null, { timeout: 30000, polling: 200 });
     expectSameRun(script, await page.evaluate(() => window.kiemuraTest.lastRun()));
-    assert.match(await page.textContent('#status'), /The replay has ended: stop time reached/);
+    assert.equal(await page.textContent('#status'), 'The replay wall.txt has ended where it stops. Enter or New game starts a game.');
   });
 
   // "Save as animated picture" makes the GIF in the page, with the same run
@@ -141,7 +141,7 @@ describe('replays in the page', () => {
       const run = await page.evaluate(([text, name]) => window.kiemuraTest.runFast(text, name), [script, file]);
       assert.equal(run.outcome, 'ended');
       const gif = await downloaded(page, '#save-gif');
-      assert.equal(gif.name, 'kiemura.gif');
+      assert.match(gif.name, /^kiemura-\d{4}-\d\d-\d\d-\d\d\.\d\d\.\d\d\.gif$/);
       assert.equal(gif.bytes.subarray(0, 6).toString('latin1'), 'GIF89a');
       const { replay } = await snapshot(page);
       assert.ok(gif.bytes.equals(simulatedGif(replay)), "the page's GIF differs from the simulator's");

@@ -22,7 +22,12 @@ Module.kiemuraPage = (function () {
   const questions = [];
   const asked = [];
   const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [] };
+  // The keys down as the game has been told, by KeyboardEvent.code.
+  const held = new Set();
   let hidden = typeof document !== 'undefined' && document.hidden;
+  // The page has asked the game to stand still (a question or the help
+  // over it): it does, as while the page is hidden.
+  let standingStill = false;
   let taken = null;
   let current = null;
   let lastResult = null;
@@ -41,6 +46,7 @@ Module.kiemuraPage = (function () {
   }
 
   function loseFocus() {
+    held.clear();
     queueKey(FOCUS_LOST, '');
   }
 
@@ -60,8 +66,15 @@ Module.kiemuraPage = (function () {
       return;
     }
     if (KEPT_KEYS.has(event.code)) event.preventDefault();
-    // The emulated keyboard repeats a held key by itself.
-    if (event.repeat) return;
+    // The emulated keyboard repeats a held key by itself, so the browser's
+    // repeats are dropped; but a key still held when the keyboard comes
+    // back to the game goes down with its first repeat.
+    if (kind === KEY_DOWN) {
+      if (held.has(event.code)) return;
+      held.add(event.code);
+    } else if (!held.delete(event.code)) {
+      return;
+    }
     queueKey(kind, event.code);
   }
 
@@ -79,6 +92,11 @@ Module.kiemuraPage = (function () {
     });
   }
 
+  function standStill(still) {
+    if (still && !standingStill) loseFocus();
+    standingStill = still;
+  }
+
   function request(kind, script, name) {
     return new Promise((resolve) => runs.push({ kind, script, name, resolve }));
   }
@@ -92,6 +110,7 @@ Module.kiemuraPage = (function () {
     request,
     ask,
     toggleFullScreen,
+    standStill,
     on(name, listener) {
       listeners[name].push(listener);
     },
@@ -107,14 +126,21 @@ Module.kiemuraPage = (function () {
 
     // What the host calls.
     poll() {
-      return (keys.length ? 1 : 0) | (hidden ? 2 : 0) | (runs.length ? 4 : 0) | (questions.length ? 8 : 0);
+      return (keys.length ? 1 : 0) | (hidden || standingStill ? 2 : 0) | (runs.length ? 4 : 0) | (questions.length ? 8 : 0);
     },
     takeKey() {
       return keys.shift();
     },
     takeRun() {
       taken = runs.shift() || null;
+      // The run's clock starts at this moment's time of day.
+      if (taken) taken.startedAt = new Date();
       return taken;
+    },
+    // The moment the run being started or going on was taken.
+    startedAt() {
+      const run = taken || current;
+      return run ? run.startedAt : new Date();
     },
     takeQuestion() {
       const question = questions.shift();
@@ -159,7 +185,7 @@ Module.kiemuraPage = (function () {
       current = null;
       taken = null;
       keys.length = 0;
-      const result = { kind: run.kind, outcome, message, record, gameEnds: run.gameEnds || [] };
+      const result = { kind: run.kind, name: run.name, outcome, message, record, gameEnds: run.gameEnds || [] };
       lastResult = result;
       run.resolve(result);
       emit('run-ended', result);
@@ -181,6 +207,24 @@ Module.kiemura = (function (page) {
     play: () => page.request(PLAY, '', ''),
     replay: (script, name) => page.request(REPLAY, script, name),
     toggleFullScreen: () => page.toggleFullScreen(),
+    // Stands the game still while the page asks or shows something over
+    // it (held keys go up); false lets it go on from where it stood.
+    standStill: (still) => page.standStill(!!still),
+    // When the run going on, or the last one, started: a Date.
+    startedAt: () => page.startedAt(),
+    // Why a replay script cannot be played, or '' when it can.
+    replayProblem(script, name) {
+      const scriptSize = lengthBytesUTF8(script) + 1;
+      const text = _malloc(scriptSize);
+      stringToUTF8(script, text, scriptSize);
+      const nameSize = lengthBytesUTF8(name) + 1;
+      const file = _malloc(nameSize);
+      stringToUTF8(name, file, nameSize);
+      const problem = UTF8ToString(_kiemura_replay_problem(text, file));
+      _free(text);
+      _free(file);
+      return problem;
+    },
     // The state between two steps: the replay so far, the record, the
     // screen's text and colour indices (and the canvas's pixels if asked).
     snapshot: (withCanvas) => page.ask(!!withCanvas),

@@ -27,7 +27,8 @@ int poll();
 
 // The page's clock (performance.now()), in nanoseconds.
 Nanoseconds now();
-// The browser's local time of day, in hundredths since midnight.
+// The browser's local time of day when the page handed over the run being
+// started, in hundredths since midnight (the page names its saves by it).
 std::int64_t localHundredths();
 // Hands the page back to the browser for `milliseconds` (0: just once round).
 void sleep(int milliseconds);

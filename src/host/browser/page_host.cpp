@@ -57,8 +57,16 @@ void PageHost::takeKeys(platform::Machine& machine) {
 }
 
 void PageHost::standStillWhileHidden(platform::Machine& machine) {
-  while ((page::poll() & (page::hidden | page::runWaiting)) == page::hidden)
+  // A question (the page saving the replay while it asks the player
+  // something) is answered after the next step; the game then stands still
+  // again.
+  constexpr int goOn = page::hidden | page::runWaiting | page::questionWaiting;
+  int waiting = page::poll();
+  while ((waiting & goOn) == page::hidden) {
     page::sleep(hiddenPoll);
+    waiting = page::poll();
+  }
+  if ((waiting & page::questionWaiting) != 0) questionWaiting_ = true;
   pacer_.rebase(machine.now(), page::now());
   lastHandedBack_ = page::now();
 }

@@ -2,8 +2,8 @@
 // The browser host's side of the machine: at every place of the cycle it takes the page's
 // keys (in a game played at the keyboard), keeps virtual time in step with
 // the page's clock (except in a fast run), shows the screen at most once a
-// display frame, and notes what the page asks for. A page that is hidden
-// stands the game still; when it comes back the game goes on from where it
+// display frame, and notes what the page asks for. A page that is hidden,
+// or that asks the player something over the game, stands the game still; when it comes back the game goes on from where it
 // stood instead of racing to catch up.
 
 #include "host/browser/canvas_picture.h"
@@ -52,7 +52,8 @@ class PageHost {
   // run and the machine was switched off.
   bool lookAtPage(platform::Machine& machine);
   void takeKeys(platform::Machine& machine);
-  // Waits while the page is hidden, then picks up the page's clock again.
+  // Waits while the page is hidden (or asks the game to stand still) and
+  // has no question waiting, then picks up the page's clock again.
   void standStillWhileHidden(platform::Machine& machine);
   void keepPace(platform::Machine& machine);
   void handBack(int milliseconds, const platform::Screen& screen);

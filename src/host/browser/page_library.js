@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kiemura_page_local_hundredths: function () {
-    const now = new Date();
+    const now = Module.kiemuraPage.startedAt();
     const seconds = (now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds();
     return seconds * 100 + Math.floor(now.getMilliseconds() / 10);
   },
