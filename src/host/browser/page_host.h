@@ -1,9 +1,10 @@
 #pragma once
-// The browser host's side of the machine: at every place of the cycle it takes the page's
-// keys (in a game played at the keyboard), keeps virtual time in step with
-// the page's clock (except in a fast run), shows the screen at most once a
-// display frame, and notes what the page asks for. A page that is hidden,
-// or that asks the player something over the game, stands the game still; when it comes back the game goes on from where it
+// The browser host's side of the machine: at every place of the cycle it
+// takes the page's keys (in a game played at the keyboard), keeps virtual
+// time in step with the page's clock (except in a fast run), shows the
+// screen at most once a display frame, and notes what the page asks for. A
+// page that is hidden, or that asks the player something over the game,
+// stands the game still; when it comes back the game goes on from where it
 // stood instead of racing to catch up.
 
 #include "host/browser/canvas_picture.h"
