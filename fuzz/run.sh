@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded time: the script parser (fuzz_script)
-# and the player's commands from start-up (fuzz_play). Each works in a scratch
-# corpus, BUILD_DIR/corpus/TARGET: the hand-made seeds of fuzz/corpus/TARGET
-# are copied in, and the fuzzer keeps what it finds new there only, so a run
-# never adds files to the folders that tests/robustness reads, and a later run
-# goes on from where this one left. An input that breaks something is kept in
+# and the player's commands from the openings of a run (fuzz_play). Each
+# works in a scratch corpus, BUILD_DIR/corpus/TARGET: the hand-made seeds of
+# fuzz/corpus/TARGET are copied in, and the fuzzer keeps what it finds new
+# there only, so a run never adds files to the folders that tests/robustness
+# reads, and a later run goes on from where this one left. An input that breaks something is kept in
 # BUILD_DIR/crashes/TARGET; copy it into tests/robustness/fixtures/TARGET so
 # that the tests run it from then on.
 #
@@ -25,7 +25,8 @@ for target in script play; do
   log="$build/fuzz_$target.log"
   mkdir -p "$corpus" "$crashes"
   cp -- "$seeds/$target"/* "$corpus/"
-  # A play input longer than this is a few hundred commands: minutes of play.
+  # A play input longer than this is a hundred commands or more, far beyond
+  # the ticks it may play.
   max_len=4096
   [ "$target" = play ] && max_len=512
   if "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \

@@ -1,6 +1,7 @@
 // The fuzzers' hand-made seed inputs and every input they found a fault
 // with, run again: each play input keeps every invariant, and the script
-// parser reads or refuses each script text as it should.
+// parser reads or refuses each script text as it should. The play fuzzer's
+// openings: an input played from one replays the same from start-up.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "run/script_run.h"
 #include "support/run.h"
 #include "support/script_check.h"
 
@@ -45,13 +47,22 @@ std::vector<fs::path> knownInputs(const std::string& target) {
   return files;
 }
 
+// The openings, played once for every test here.
+OpeningPlays& plays() {
+  static OpeningPlays plays;
+  return plays;
+}
+
 TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
   const std::vector<fs::path> files = knownInputs("play");
   ASSERT_FALSE(files.empty());
+  std::vector<bool> opened(openings().size());
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     // As far as the fuzzer plays it.
-    const PlayReport report = playBytes(readBytes(file), fuzzInputStop, fuzzInputTicks);
+    const std::vector<std::uint8_t> input = readBytes(file);
+    opened[OpeningPlays::openingOf(input)] = true;
+    const PlayReport report = plays().play(input, fuzzInputBounds);
     EXPECT_FALSE(report.violation) << *report.violation;
     EXPECT_GT(report.ticks, 0u);
     if (file.filename() == "extremes") {
@@ -68,6 +79,86 @@ TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
       EXPECT_TRUE(report.reached.lengthLimit);
       EXPECT_TRUE(report.reached.ateAtLimit);
     }
+  }
+  // The seeds start from every opening.
+  for (std::size_t k = 0; k < opened.size(); ++k) EXPECT_TRUE(opened[k]) << openings()[k].name;
+}
+
+// Commands for any opening: steering, keys, a game's end, another game.
+std::vector<std::uint8_t> inputFrom(std::size_t opening, std::uint32_t seed) {
+  std::vector<std::uint8_t> input{static_cast<std::uint8_t>(opening),
+                                  static_cast<std::uint8_t>(seed),
+                                  static_cast<std::uint8_t>(seed >> 8),
+                                  static_cast<std::uint8_t>(seed >> 16)};
+  const std::vector<std::uint8_t> commands{
+      0,  12,            // steering by sight, 104 ticks
+      7,  8,  20,        // a tap of A
+      31, 30,            // Esc, the settings screen again
+      20, 0,  1,         // a single step of the first colour
+      16, 0,  40,        // a game, steered for 328 ticks
+  };
+  input.insert(input.end(), commands.begin(), commands.end());
+  return input;
+}
+
+TEST(FuzzOpenings, AnInputFromAnyOpeningReplaysTheSameFromStartUp) {
+  for (std::size_t k = 0; k < openings().size(); ++k) {
+    const Opening& opening = openings()[k];
+    SCOPED_TRACE(opening.name);
+    const std::uint32_t seed = 0x00ABCD + static_cast<std::uint32_t>(k);
+    const PlayReport report = plays().play(inputFrom(k, seed), fuzzInputBounds);
+    ASSERT_FALSE(report.violation) << *report.violation;
+    ASSERT_GT(report.ticks, 0u);
+
+    // The replay as the fuzzer prints it, a script from start-up.
+    const std::string text = run::formatScript(report.replay);
+    run::ScriptRun again(run::parseScript(text, "replay"));
+    InvariantCheck check;
+    again.addObserver(check);
+    const run::RunResult result = again.run();
+    EXPECT_FALSE(check.violation());
+    EXPECT_EQ(result.virtualTime, report.result.virtualTime);
+    EXPECT_EQ(result.keyboardReads, report.result.keyboardReads);
+    EXPECT_EQ(check.ticks(), report.ticks);
+    EXPECT_EQ(check.games(), report.games);
+    EXPECT_TRUE(again.record() == report.record);
+    EXPECT_TRUE(again.machine().screen().pixels() == report.screen.pixels());
+
+    // The same as the opening's commands and the input's joined, played
+    // from start-up with the seed the replay names.
+    std::vector<std::uint8_t> joined = opening.bytes;
+    const std::uint32_t replaySeed = *report.replay.seed;
+    for (int b = 0; b < 3; ++b) joined[b] = static_cast<std::uint8_t>(replaySeed >> (8 * b));
+    const std::vector<std::uint8_t> input = inputFrom(k, seed);
+    joined.insert(joined.end(), input.begin() + 4, input.end());
+    const PlayReport whole = playBytes(joined, report.result.virtualTime);
+    EXPECT_TRUE(whole.replay.keyEvents == report.replay.keyEvents);
+    EXPECT_EQ(whole.ticks, report.ticks);
+    EXPECT_TRUE(whole.record == report.record);
+  }
+}
+
+TEST(FuzzOpenings, TheSeedPlacesTheFoodOnlyWhereNoFoodWasPlaced) {
+  // From the settings screen a game's food follows the input's seed; in a
+  // game begun it stands where the opening's seed put it.
+  const struct {
+    std::size_t opening;
+    bool followsSeed;
+  } cases[] = {{0, true}, {3, true}, {5, false}, {7, false}};
+  const std::vector<std::uint8_t> game{16, 0, 0};  // a game, 8 ticks steered
+  for (const auto& c : cases) {
+    SCOPED_TRACE(openings()[c.opening].name);
+    std::vector<PlayReport> reports;
+    for (const std::uint8_t seed : {1, 2}) {
+      std::vector<std::uint8_t> input{static_cast<std::uint8_t>(c.opening), seed, 0, 0};
+      input.insert(input.end(), game.begin(), game.end());
+      reports.push_back(plays().play(input, fuzzInputBounds));
+      ASSERT_FALSE(reports.back().violation) << *reports.back().violation;
+    }
+    const bool sameFood = reports[0].record.HX == reports[1].record.HX &&
+                          reports[0].record.HY == reports[1].record.HY;
+    EXPECT_EQ(sameFood, !c.followsSeed);
+    EXPECT_EQ(reports[0].replay.seed != reports[1].replay.seed, c.followsSeed);
   }
 }
 

@@ -72,9 +72,25 @@ void Player::observe(const cycle::Step& step, const game::Record& record,
     return;
   }
   const Nanoseconds now = machine.now();
-  if (closed_ || now < busyUntil_) return;
-  if (const std::optional<Command> command = commands_.next()) {
+  if (closed_ || waiting_ || now < busyUntil_) return;
+  takeNext(now);
+}
+
+void Player::playOn(CommandSource& commands, Nanoseconds now) {
+  commands_ = &commands;
+  atEnd_ = AtEnd::Close;
+  if (!waiting_) return;
+  waiting_ = false;
+  takeNext(now);
+}
+
+void Player::takeNext(Nanoseconds now) {
+  if (const std::optional<Command> command = commands_->next()) {
     begin(*command, now);
+    return;
+  }
+  if (atEnd_ == AtEnd::Wait) {
+    waiting_ = true;
     return;
   }
   // Esc held down ends a game, and then the program at the settings screen.

@@ -17,10 +17,24 @@ namespace robustness {
 
 class Player : public run::StepObserver {
  public:
+  // What the player does when its commands run out.
+  enum class AtEnd {
+    Close,  // holds Esc down, which ends a game and then the program
+    Wait,   // nothing, until it is given more commands (playOn)
+  };
+
   // Plays `commands` on `keyboard`, the keyboard of the machine it observes.
-  // When the commands run out it holds Esc down, which ends the program.
-  Player(platform::Keyboard& keyboard, CommandSource& commands)
-      : keyboard_(keyboard), commands_(commands) {}
+  Player(platform::Keyboard& keyboard, CommandSource& commands, AtEnd atEnd = AtEnd::Close)
+      : keyboard_(keyboard), commands_(&commands), atEnd_(atEnd) {}
+
+  // Whether it has run out of commands and waits for more.
+  bool waiting() const { return waiting_; }
+  // A waiting player takes up `commands` where it stands, at the machine's
+  // present, as if they had followed the ones it ran out of; it closes when
+  // they run out. A copy of a waiting player, with a run restored to the
+  // place where it began to wait, plays on exactly as the original would
+  // have with the commands joined.
+  void playOn(CommandSource& commands, platform::Nanoseconds now);
 
   void observe(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine) override;
@@ -29,6 +43,8 @@ class Player : public run::StepObserver {
   const std::vector<run::KeyEvent>& keyEvents() const { return events_; }
 
  private:
+  // The next command begun, or the end of the commands met.
+  void takeNext(platform::Nanoseconds now);
   void begin(const Command& command, platform::Nanoseconds now);
   void carryOn(const cycle::Step& step, const game::Record& record,
                const platform::Machine& machine);
@@ -43,7 +59,9 @@ class Player : public run::StepObserver {
   bool held(platform::Key key) const;
 
   platform::Keyboard& keyboard_;
-  CommandSource& commands_;
+  CommandSource* commands_;
+  AtEnd atEnd_;
+  bool waiting_ = false;
   std::vector<run::KeyEvent> events_;
   std::vector<platform::Key> held_;
   platform::Nanoseconds busyUntil_ = 0;

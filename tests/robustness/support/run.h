@@ -3,9 +3,11 @@
 // the invariants checked at every step.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/time_of_day.h"
@@ -40,17 +42,72 @@ struct PlayReport {
 // that moment as its replay's stop, so the replay plays the same steps.
 PlayReport play(CommandSource& commands, const PlayStart& start);
 
-// How far the play fuzzer plays one input: as long as its longest seed input
-// needs (a worm grown to the longest length, 6,149 ticks; every setting to
-// its bound, 65 s), so that bounded runs reach all the seeds reach.
-inline constexpr std::uint64_t fuzzInputTicks = 6'500;
-inline constexpr platform::Nanoseconds fuzzInputStop =
-    100'000 * platform::nanosecondsPerMillisecond;
-
 // A run from arbitrary bytes: the first three seed the generator, the fourth
 // picks the clock at start (noon, or a moment around midnight), the rest are
 // commands (ByteCommands). It stops as `play` does.
 PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop,
                      std::uint64_t maxTicks = 0);
+
+// How far one input plays from its opening: ticks, virtual time on the
+// settings screen (its passes cost far more than ticks), and virtual time in
+// all. Whichever is spent first ends the input, between two steps.
+struct InputBounds {
+  std::uint64_t ticks = 0;
+  platform::Nanoseconds settingsTime = 0;
+  platform::Nanoseconds time = 0;
+};
+
+// The play fuzzer's bounds, by measurement. Under the sanitizers a tick
+// costs 20-130 us (more as the worms grow) and a second of the settings
+// screen 22 ms, so an input costs some 15 ms at most; that plays a game from
+// its start to the wall, takes the long worm to the longest length and has
+// it eat there, or makes one or two settings edits and starts a game. Fewer
+// ticks would lose the long worm's limit; a shorter settings screen, edits.
+inline constexpr InputBounds fuzzInputBounds{
+    .ticks = 600,
+    .settingsTime = 1'000 * platform::nanosecondsPerMillisecond,
+    .time = 60'000 * platform::nanosecondsPerMillisecond,
+};
+
+// A place the play fuzzer starts inputs from, reached from start-up by a
+// fixed input as playBytes reads it (seed, clock, commands): the run stands
+// where its player has just run out of those commands.
+struct Opening {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The settings screen just after start-up, at noon and just before
+// midnight; the settings at their bounds; games just begun for one and two
+// players; a worm close to the longest length; the wipe after a game's end.
+const std::vector<Opening>& openings();
+
+// Every opening played once, then any number of inputs from them. An input
+// is one byte that picks the opening, three that seed the generator, and
+// commands (ByteCommands), taken up where the opening's ran out. The seed
+// replaces the generator's state only at an opening that has not used it
+// yet (the settings screen before any game), so that the replay, a script
+// from start-up with that seed, plays the same; elsewhere it is left as the
+// opening's commands made it.
+class OpeningPlays {
+ public:
+  OpeningPlays();
+  ~OpeningPlays();
+  OpeningPlays(const OpeningPlays&) = delete;
+  OpeningPlays& operator=(const OpeningPlays&) = delete;
+
+  // Plays `input` from its opening until the program ends or `bounds` are
+  // spent, every invariant checked at every step. The report counts from
+  // start-up (the opening's ticks and games included); its replay plays
+  // the opening and the input from start-up and stops where the run did.
+  PlayReport play(std::span<const std::uint8_t> input, const InputBounds& bounds);
+
+  // The opening an input starts from.
+  static std::size_t openingOf(std::span<const std::uint8_t> input);
+
+ private:
+  struct Place;
+  std::vector<std::unique_ptr<Place>> places_;
+};
 
 }  // namespace robustness

@@ -59,8 +59,10 @@ class Lookahead {
     newPlan();
     const double fullTurn = 2 * r_.PII_d;
     // The places whose squares are still to be drawn: the one before the
-    // head's, the head's, then each planned step's.
-    std::vector<std::pair<double, double>> path{{X_[2], Y_[2]}, {X_[1], Y_[1]}};
+    // head's, the head's, then each planned step's; only the last three
+    // are kept, in a ring (place k in slot k % 3).
+    std::array<std::pair<double, double>, 3> path{{{X_[2], Y_[2]}, {X_[1], Y_[1]}}};
+    std::size_t places = 2;
     Head head = head_;
     for (int tick = 1; tick <= ticks_; ++tick) {
       head.heading += (tick <= plan.firstTicks ? plan.first : plan.then) * turnStep_;
@@ -69,8 +71,8 @@ class Lookahead {
       head.x += std::sin(head.heading) * stepLength_;
       head.y += std::cos(head.heading) * stepLength_;
       // By step i the square of the place i - 3 steps on has been drawn.
-      if (path.size() >= 3) mark(path[path.size() - 3]);
-      path.emplace_back(head.x, head.y);
+      if (places >= 3) mark(path[places % 3]);
+      path[places++ % 3] = {head.x, head.y};
       if (beyondWalls(head.x, head.y) || blocked(head.x, head.y)) return tick;
     }
     return ticks_ + 1;
