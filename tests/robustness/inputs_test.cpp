@@ -86,16 +86,15 @@ TEST(FuzzInputs, EveryKnownPlayInputKeepsEveryInvariant) {
 
 // Commands for any opening: steering, keys, a game's end, another game.
 std::vector<std::uint8_t> inputFrom(std::size_t opening, std::uint32_t seed) {
-  std::vector<std::uint8_t> input{static_cast<std::uint8_t>(opening),
-                                  static_cast<std::uint8_t>(seed),
-                                  static_cast<std::uint8_t>(seed >> 8),
-                                  static_cast<std::uint8_t>(seed >> 16)};
+  std::vector<std::uint8_t> input{
+      static_cast<std::uint8_t>(opening), static_cast<std::uint8_t>(seed),
+      static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>(seed >> 16)};
   const std::vector<std::uint8_t> commands{
-      0,  12,            // steering by sight, 104 ticks
-      7,  8,  20,        // a tap of A
-      31, 30,            // Esc, the settings screen again
-      20, 0,  1,         // a single step of the first colour
-      16, 0,  40,        // a game, steered for 328 ticks
+      0,  12,      // steering by sight, 104 ticks
+      7,  8,  20,  // a tap of A
+      31, 30,      // Esc, the settings screen again
+      20, 0,  1,   // a single step of the first colour
+      16, 0,  40,  // a game, steered for 328 ticks
   };
   input.insert(input.end(), commands.begin(), commands.end());
   return input;

@@ -161,9 +161,11 @@ const std::vector<Opening>& openings() {
       {"one player", joined({header(5, 0), {command::start}})},
       {"two players", joined({header(6, 0), oneStep(players, true), {command::start}})},
       // Growth 200 and length 150 in the fine system, steered by sight.
-      {"long worm",
-       joined({header(71, 0), oneStep(system, true), toBound(growth, true), toBound(length, true),
-               {command::start, chase, 255, chase, 255, chase, 200}})},
+      {"long worm", joined({header(71, 0),
+                            oneStep(system, true),
+                            toBound(growth, true),
+                            toBound(length, true),
+                            {command::start, chase, 255, chase, 255, chase, 200}})},
       // A game left by Esc: the results stored and the wipe begun.
       {"wipe", joined({header(8, 0), {command::start, chase, 30, command::esc}})},
   };
