@@ -85,7 +85,7 @@ constexpr std::uint8_t esc = 31;
 }  // namespace command
 
 // Settings rows.
-enum Row : std::uint8_t { growth = 2, delay = 3, length = 4, system = 5, turning = 6, players = 7 };
+enum Row : std::uint8_t { Growth = 2, Delay = 3, Length = 4, System = 5, Turning = 6, Players = 7 };
 
 // A setting held to its bound, up or down, or moved a single step.
 std::vector<std::uint8_t> toBound(Row row, bool up) {
@@ -151,20 +151,20 @@ const std::vector<Opening>& openings() {
       // Delay 0, turning 4, the fine system, two players, growth 200 and
       // length 150, still on the settings screen.
       {"settings at bounds",
-       joined({header(3, 0), toBound(delay, false), toBound(turning, false), oneStep(system, true),
-               oneStep(players, true), toBound(growth, true), toBound(length, true)})},
+       joined({header(3, 0), toBound(Delay, false), toBound(Turning, false), oneStep(System, true),
+               oneStep(Players, true), toBound(Growth, true), toBound(Length, true)})},
       // The other ends: the longest delay, the widest turning, the least
       // growth and length.
       {"settings at the other bounds",
-       joined({header(4, 0), toBound(delay, true), toBound(turning, true), toBound(growth, false),
-               toBound(length, false)})},
+       joined({header(4, 0), toBound(Delay, true), toBound(Turning, true), toBound(Growth, false),
+               toBound(Length, false)})},
       {"one player", joined({header(5, 0), {command::start}})},
-      {"two players", joined({header(6, 0), oneStep(players, true), {command::start}})},
+      {"two players", joined({header(6, 0), oneStep(Players, true), {command::start}})},
       // Growth 200 and length 150 in the fine system, steered by sight.
       {"long worm", joined({header(71, 0),
-                            oneStep(system, true),
-                            toBound(growth, true),
-                            toBound(length, true),
+                            oneStep(System, true),
+                            toBound(Growth, true),
+                            toBound(Length, true),
                             {command::start, chase, 255, chase, 255, chase, 200}})},
       // A game left by Esc: the results stored and the wipe begun.
       {"wipe", joined({header(8, 0), {command::start, chase, 30, command::esc}})},
