@@ -48,10 +48,22 @@ sleep 1
 shot arena-1
 sleep 1
 shot arena-2
-xdotool keyup KP_Left
 check arena "$work/arena-1.ppm"
 check arena "$work/arena-2.ppm"
 check moved "$work/arena-1.ppm" "$work/arena-2.ppm"
+
+step "a hidden window stands still and goes on where it stood"
+# Let go, the worm runs straight: in the seconds the window is hidden it
+# would reach a wall, were the game to go on meanwhile.
+xdotool keyup KP_Left windowunmap --sync "$window"
+sleep 8
+xdotool windowmap --sync "$window" windowfocus --sync "$window" keydown KP_Left
+sleep 0.5
+shot arena-back
+check arena "$work/arena-back.ppm"
+check moved "$work/arena-2.ppm" "$work/arena-back.ppm"
+sleep 0.5
+xdotool keyup KP_Left
 
 step "Esc ends the game: the settings screen again, with the results"
 hold Escape 0.3

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/desktop/live_session.h"
@@ -27,15 +29,18 @@ constexpr Nanoseconds second = 1'000'000'000;
 
 // What the window's event queue gets.
 struct Event {
-  enum Kind { Down, Repeat, Up, FocusLost } kind;
+  enum Kind { Down, Repeat, Up, Window } kind;
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  SDL_WindowEventID windowEvent = SDL_WINDOWEVENT_NONE;
 };
+
+constexpr Event focusLost{Event::Window, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST};
 
 void push(const Event& e) {
   SDL_Event event{};
-  if (e.kind == Event::FocusLost) {
+  if (e.kind == Event::Window) {
     event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.event = e.windowEvent;
   } else {
     event.type = e.kind == Event::Up ? SDL_KEYUP : SDL_KEYDOWN;
     event.key.state = e.kind == Event::Up ? SDL_RELEASED : SDL_PRESSED;
@@ -127,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ReleaseOfAKeyNeverPressedIsIgnored", {{Event::Up, SDL_SCANCODE_RETURN}}, {}, 0},
         KeyCase{
             "LosingFocusReleasesEveryHeldKey",
-            {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, {Event::FocusLost}},
+            {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, focusLost},
             {},
             75 + 128},
         KeyCase{
             "KeysPressedAfterFocusReturnsAreHeld",
-            {{Event::Down, SDL_SCANCODE_A}, {Event::FocusLost}, {Event::Down, SDL_SCANCODE_ESCAPE}},
+            {{Event::Down, SDL_SCANCODE_A}, focusLost, {Event::Down, SDL_SCANCODE_ESCAPE}},
             {keys::esc},
             1}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
@@ -160,6 +165,50 @@ TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
   host->sync(machine, cycle);
   EXPECT_GE(machine.now(), 10 * second);
 }
+
+// How a window goes out of sight and comes back.
+struct SightCase {
+  const char* name;
+  SDL_WindowEventID away;
+  SDL_WindowEventID back;
+};
+
+void PrintTo(const SightCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfSight : public DesktopHostTest, public testing::WithParamInterface<SightCase> {};
+
+TEST_P(OutOfSight, TheGameStandsStillWithNoKeyHeldAndGoesOnWhereItStood) {
+  host =
+      std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
+  host->feedSession(&session);
+  push({Event::Down, SDL_SCANCODE_LEFT});
+  push({Event::Window, SDL_SCANCODE_UNKNOWN, GetParam().away});
+  // A key pressed at a window out of sight is not the game's.
+  push({Event::Down, SDL_SCANCODE_RETURN});
+  // Back after longer than the host would let virtual time fall behind.
+  std::thread desktop([back = GetParam().back] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push({Event::Window, SDL_SCANCODE_UNKNOWN, back});
+  });
+  host->sync(machine, cycle);
+  desktop.join();
+  EXPECT_FALSE(host->outOfSight());
+  const Nanoseconds stood = machine.now();
+  machine.keyboard().advanceTo(stood);
+  EXPECT_FALSE(machine.keyboard().isHeld(keys::left));
+  EXPECT_FALSE(machine.keyboard().isHeld(keys::enter));
+  // No jump of virtual time over the time away.
+  session.advance();
+  EXPECT_LT(machine.now() - stood, host::catchUpAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopHost, OutOfSight,
+    testing::Values(SightCase{"Hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                    SightCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                    SightCase{"MinimisedThenGivenTheKeyboard", SDL_WINDOWEVENT_MINIMIZED,
+                              SDL_WINDOWEVENT_FOCUS_GAINED}),
+    [](const testing::TestParamInfo<SightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {
   host =
