@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
+#include "host/desktop/icon_pixels.h"
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
 
@@ -58,6 +60,17 @@ void ignoreUnusedEvents() {
   SDL_StopTextInput();
 }
 
+// The game's own icon on the window, where the desktop shows one.
+void setIcon(SDL_Window* window) {
+  // SDL copies the pixels; it never writes to them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(iconPixels.data()), iconSize, iconSize, 32,
+      iconSize * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -81,6 +94,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
+  setIcon(w->window_);
   if (!w->choosePresenter()) {
     error = sdlFailure("cannot draw in the window");
     return nullptr;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real game in a real window: kiemura under a virtual X server, played
 # with real key events, its window photographed and checked against the
-# emulated screen. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is
-# missing.
+# emulated screen. Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or
+# xprop is missing.
 #
 # Usage: desktop_e2e.sh KIEMURA KIEMURA_SIM
 set -euo pipefail
@@ -12,7 +12,7 @@ sim=$2
 here=$(cd "$(dirname "$0")" && pwd)
 check() { python3 "$here/e2e_screen.py" "$@"; }
 
-for tool in Xvfb xdotool import python3; do
+for tool in Xvfb xdotool import xprop python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -35,6 +35,11 @@ window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
 # There is no window manager: the window gets the keyboard from us.
 xdotool windowfocus --sync "$window"
 sleep 2
+
+step "the window shows the game's icon"
+# 64 x 64 pixels as the desktop gets them, the first one the frame's grey.
+icon=$(xprop -id "$window" -f _NET_WM_ICON 32c ' $0 $1 $2' _NET_WM_ICON)
+[ "$icon" = "_NET_WM_ICON(CARDINAL) 64 64 4289374890" ] || { echo "icon: $icon"; exit 1; }
 
 step "the settings screen with its texts"
 shot settings-first
