@@ -51,10 +51,25 @@ namespace {
 // wipe) rather than only polling the keyboard (the settings loop).
 bool pacing(const cycle::Cycle& cycle) { return cycle.inPause() || cycle::hasPause(cycle.next()); }
 
+// Whether a game runs: from its start to the end of the wipe after it.
+bool gameRuns(const cycle::Cycle& cycle) {
+  switch (cycle.next()) {
+    case game::Routine::JEE:
+    case game::Routine::ALKU:
+    case game::Routine::Tick:
+    case game::Routine::HELL:
+    case game::Routine::WipeStep:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
+  gameRuns_ = gameRuns(cycle);
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   Nanoseconds now = monotonicNow();
@@ -108,6 +123,10 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
       break;
     case SDL_KEYUP:
       handleKey(event.key.keysym.scancode, false, arrival);
+      break;
+    case SDL_MOUSEMOTION:
+      pointer_.moved(arrival);
+      window_.showPointer(true);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -224,6 +243,7 @@ void DesktopHost::showFrame(platform::Machine& machine) {
   const bool presented = window_.show(machine.screen(), machine.now() == shownAt_);
   shownAt_ = machine.now();
   const Nanoseconds end = monotonicNow();
+  window_.showPointer(pointer_.shown(gameRuns_, window_.fullScreen(), end));
   frames_.advance(end);
   if (presented && report_ != nullptr) report_->framePresented(end, end - start);
 }

@@ -10,6 +10,7 @@
 
 #include "cycle/cycle.h"
 #include "host/desktop/frame_schedule.h"
+#include "host/desktop/pointer_sight.h"
 #include "host/pacer.h"
 #include "platform/machine.h"
 
@@ -101,6 +102,10 @@ class DesktopHost final {
   Window& window_;
   Pacer pacer_;
   FrameSchedule frames_;
+  PointerSight pointer_;
+  // Whether a game runs (from its start to the end of its wipe), as the
+  // last sync found the cycle.
+  bool gameRuns_ = false;
   PaceReport* report_;
   Nanoseconds lastPoll_ = 0;
   // The machine's virtual time at the last frame.

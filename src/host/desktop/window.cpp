@@ -50,10 +50,11 @@ std::optional<std::string> chooseDisplay(std::string& error) {
   return std::string("on display ") + (isSet(x11) ? x11 : wayland);
 }
 
-// Events the game has no use for: they would only wake the host.
+// Events the game has no use for: they would only wake the host. The
+// mouse's motion shows its pointer.
 void ignoreUnusedEvents() {
   for (const Uint32 type :
-       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
+       {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
         SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
@@ -99,7 +100,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = sdlFailure("cannot draw in the window");
     return nullptr;
   }
-  SDL_ShowCursor(options.fullScreen ? SDL_DISABLE : SDL_ENABLE);
+  w->showPointer(!options.fullScreen);
   ignoreUnusedEvents();
   return w;
 }
@@ -134,10 +135,18 @@ Window::~Window() {
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void Window::toggleFullScreen() {
-  const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(fullScreen ? SDL_ENABLE : SDL_DISABLE);
+  SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   invalidate();
+}
+
+bool Window::fullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::showPointer(bool shown) {
+  if (shown == pointerShown_) return;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  pointerShown_ = shown;
 }
 
 bool Window::show(const platform::Screen& screen, bool untouched) {

@@ -36,6 +36,9 @@ class Window {
   void setTitle(const std::string& title);
   // Full-screen to window or back.
   void toggleFullScreen();
+  bool fullScreen() const;
+  // Shows or hides the mouse pointer over the window.
+  void showPointer(bool shown);
   // The window must be drawn again even if the screen has not changed
   // (exposed, resized).
   void invalidate() { invalid_ = true; }
@@ -61,6 +64,7 @@ class Window {
   std::string_view presenterName_;
   Picture picture_;
   bool invalid_ = true;
+  bool pointerShown_ = true;
 };
 
 }  // namespace host::desktop

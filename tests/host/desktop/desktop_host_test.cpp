@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/desktop/live_session.h"
+#include "host/desktop/pointer_sight.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/window.h"
 #include "platform/machine.h"
@@ -209,6 +210,51 @@ INSTANTIATE_TEST_SUITE_P(
                     SightCase{"MinimisedThenGivenTheKeyboard", SDL_WINDOWEVENT_MINIMIZED,
                               SDL_WINDOWEVENT_FOCUS_GAINED}),
     [](const testing::TestParamInfo<SightCase>& info) { return std::string(info.param.name); });
+
+struct PointerCase {
+  bool gameRuns;
+  bool fullScreen;
+  Nanoseconds sinceMoved;  // -1: never moved
+  bool shown;
+};
+
+class PointerSightCase : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerSightCase, HiddenInAGameOrFullScreenUntilTheMouseMoves) {
+  const PointerCase& c = GetParam();
+  constexpr Nanoseconds now = 100 * second;
+  host::desktop::PointerSight pointer;
+  if (c.sinceMoved >= 0) pointer.moved(now - c.sinceMoved);
+  EXPECT_EQ(pointer.shown(c.gameRuns, c.fullScreen, now), c.shown);
+}
+
+constexpr Nanoseconds rest = host::desktop::pointerRest;
+
+INSTANTIATE_TEST_SUITE_P(DesktopHost, PointerSightCase,
+                         testing::Values(PointerCase{false, false, -1, true},
+                                         PointerCase{true, false, -1, false},
+                                         PointerCase{false, true, -1, false},
+                                         PointerCase{true, false, 0, true},
+                                         PointerCase{true, true, rest - 1, true},
+                                         PointerCase{true, false, rest, false},
+                                         PointerCase{false, true, rest, false},
+                                         PointerCase{false, false, rest, true}));
+
+TEST_F(DesktopHostTest, ThePointerHidesWhenAGameStartsAndShowsWhenTheMouseMoves) {
+  session.deliverKey(keys::enter, run::KeyAction::Press, 0);
+  while (cycle.next() != game::Routine::Tick) session.step();
+  // Virtual time due now; the first frame is due at once.
+  host = std::make_unique<host::desktop::DesktopHost>(
+      *window, host::desktop::monotonicNow() - machine.now(), nullptr);
+  host->feedSession(&session);
+  host->sync(machine, cycle);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  host->takeEvents();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {
   host =
