@@ -10,6 +10,7 @@
 #include "host/desktop/icon_pixels.h"
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
+#include "run/quoted_text.h"
 
 namespace host::desktop {
 namespace {
@@ -31,23 +32,60 @@ std::string sdlFailure(const std::string& what) { return what + ": " + SDL_GetEr
 
 bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
 
+// A display's name from the environment, as a message shows it.
+std::string shown(const char* name) { return run::escapedText(name, run::shownNameCharacters); }
+
+// Where the window is sought, in words, and what the player can do when it
+// cannot open there.
+struct DisplayChoice {
+  std::string tried;
+  std::string advice;
+};
+
 // Picks SDL's video driver for the display the environment names, so that
 // SDL never falls back to drawing nowhere; SDL_VIDEODRIVER, when set, is
-// the user's own choice. Returns where the window goes, in words, or
-// nothing (and the reason in `error`) when no display is named.
-std::optional<std::string> chooseDisplay(std::string& error) {
+// the user's own choice. Nothing (and the reason in `error`) when no display
+// is named.
+std::optional<DisplayChoice> chooseDisplay(std::string& error) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (isSet(chosen)) return std::string("with SDL_VIDEODRIVER=") + chosen;
+  if (isSet(chosen)) {
+    return DisplayChoice{"SDL's video driver " + shown(chosen) + " (SDL_VIDEODRIVER)",
+                         "unset SDL_VIDEODRIVER to let kiemura choose X11 or Wayland"};
+  }
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // A Wayland display named by a relative name lies in XDG_RUNTIME_DIR;
+  // without it Wayland cannot be reached (and its library would say so on
+  // standard error of its own).
+  const bool waylandReachable =
+      isSet(wayland) && (*wayland == '/' || isSet(std::getenv("XDG_RUNTIME_DIR")));
   if (!isSet(x11) && !isSet(wayland)) {
-    error = "no display: DISPLAY is not set";
+    error =
+        "no display to open the window on: neither X11's DISPLAY nor Wayland's WAYLAND_DISPLAY "
+        "is set; start kiemura from a desktop session, or set DISPLAY or WAYLAND_DISPLAY";
     return std::nullopt;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, !isSet(wayland) ? "x11"
-                                    : !isSet(x11)   ? "wayland"
-                                                    : "x11,wayland");
-  return std::string("on display ") + (isSet(x11) ? x11 : wayland);
+  if (!isSet(x11) && !waylandReachable) {
+    error = "cannot open a window: tried Wayland on " + shown(wayland) +
+            " (XDG_RUNTIME_DIR is not set); start kiemura from the desktop session, or set "
+            "XDG_RUNTIME_DIR";
+    return std::nullopt;
+  }
+  if (!waylandReachable) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return DisplayChoice{"X11 on display " + shown(x11),
+                         "check that its X server is running, or set DISPLAY to one that is"};
+  }
+  if (!isSet(x11)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    return DisplayChoice{
+        "Wayland on " + shown(wayland),
+        "check that its compositor is running, or set WAYLAND_DISPLAY to one that is"};
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  return DisplayChoice{"X11 on display " + shown(x11) + " and Wayland on " + shown(wayland),
+                       "check that the desktop session is running, or set DISPLAY or "
+                       "WAYLAND_DISPLAY to one that is"};
 }
 
 // Events the game has no use for: they would only wake the host. The
@@ -78,10 +116,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // The host handles SIGINT, SIGTERM and SIGHUP itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  const std::optional<std::string> where = chooseDisplay(error);
+  const std::optional<DisplayChoice> where = chooseDisplay(error);
   if (!where) return nullptr;
+  const auto cannotOpen = [&where] {
+    return "cannot open a window: tried " + where->tried + " (" + SDL_GetError() + "); " +
+           where->advice;
+  };
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = sdlFailure("cannot open a window " + *where);
+    error = cannotOpen();
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window);
@@ -91,7 +133,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   w->window_ = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 scale * pictureWidth, scale * pictureHeight, flags);
   if (w->window_ == nullptr) {
-    error = sdlFailure("cannot open a window " + *where);
+    error = cannotOpen();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
