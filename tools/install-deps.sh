@@ -12,7 +12,7 @@ build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgif-dev
 )
 ci_packages=(xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev)

@@ -10,6 +10,7 @@
 #include "host/desktop/icon_pixels.h"
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
+#include "host/desktop/window_manager.h"
 #include "run/quoted_text.h"
 
 namespace host::desktop {
@@ -128,8 +129,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   std::unique_ptr<Window> w(new Window);
   const int scale = options.scale > 0 ? options.scale : comfortableScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it has its size: full screen is carried out in a way that
+  // depends on the window's display.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   w->window_ = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 scale * pictureWidth, scale * pictureHeight, flags);
   if (w->window_ == nullptr) {
@@ -138,10 +140,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
   setIcon(w->window_);
+  // Before the window takes its place and size: a GPU renderer may make the
+  // window anew, where it was opened.
   if (!w->choosePresenter()) {
     error = sdlFailure("cannot draw in the window");
     return nullptr;
   }
+  if (options.fullScreen) w->setFullScreen(true);
+  SDL_ShowWindow(w->window_);
   w->showPointer(!options.fullScreen);
   ignoreUnusedEvents();
   return w;
@@ -176,13 +182,35 @@ Window::~Window() {
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void Window::toggleFullScreen() {
-  SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::toggleFullScreen() { setFullScreen(!fullScreen()); }
+
+void Window::setFullScreen(bool on) {
   invalidate();
+  if (borderless_ && !on) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    borderless_ = false;
+    return;
+  }
+  if (!on || hasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // With no window manager to carry out full screen, the window itself
+  // covers the display, without a border, and comes back to where it was.
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  borderless_ = true;
 }
 
 bool Window::fullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Window::showPointer(bool shown) {

@@ -3,7 +3,8 @@
 
   e2e_screen.py text SHOT EXPECTED [FIRST LAST]
       the window shows the text-mode picture EXPECTED (kiemura-sim's .ppm,
-      640 x 400) scaled to its 640 x 480, pixel for pixel; only the text
+      640 x 400) scaled to its 640 x 480 (or any 4:3 size), pixel for pixel,
+      each window pixel the picture's pixel under its centre; only the text
       rows FIRST to LAST (from 1) when given
   e2e_screen.py differs SHOT OTHER FIRST LAST
       the text rows FIRST to LAST of two text-mode screenshots differ
@@ -51,10 +52,13 @@ def pixel(picture, x, y):
     return tuple(pixels[i:i + 3])
 
 
-def window(path):
+def window(path, any_size=False):
+    """A screenshot of the window: 640 x 480, or with any_size any 4:3 size
+    (the picture filling it)."""
     picture = read_ppm(path)
-    if picture[:2] != (WIDTH, HEIGHT):
-        raise SystemExit(f"{path}: the window is {picture[0]} x {picture[1]}, not {WIDTH} x {HEIGHT}")
+    width, height = picture[:2]
+    if (width, height) != (WIDTH, HEIGHT) and not (any_size and width * 3 == height * 4):
+        raise SystemExit(f"{path}: the window is {width} x {height}, not {WIDTH} x {HEIGHT}")
     return picture
 
 
@@ -63,30 +67,34 @@ def fail(reason):
     sys.exit(1)
 
 
-def source_row(y, picture_height):
-    """The picture row that window row y shows: the one under its centre."""
-    return (2 * y + 1) * picture_height // (2 * HEIGHT)
+def source_row(y, picture_height, window_height=HEIGHT):
+    """The picture row (or column) that window row (or column) y shows: the
+    one under its centre."""
+    return (2 * y + 1) * picture_height // (2 * window_height)
 
 
-def text_rows(first, last, picture_height):
+def text_rows(first, last, picture_height, window_height=HEIGHT):
     """The window rows that show the text rows first..last of the picture."""
-    return [y for y in range(HEIGHT) if first <= source_row(y, picture_height) // 16 + 1 <= last]
+    return [y for y in range(window_height)
+            if first <= source_row(y, picture_height, window_height) // 16 + 1 <= last]
 
 
 def check_text(shot_path, expected_path, first=1, last=25):
-    shot, expected = window(shot_path), read_ppm(expected_path)
+    shot, expected = window(shot_path, any_size=True), read_ppm(expected_path)
+    width, height = shot[:2]
     if expected[:2] != (WIDTH, 400):
         fail(f"{expected_path}: not a text-mode picture")
+    columns = [source_row(x, WIDTH, width) for x in range(width)]
     wrong = []
-    for y in text_rows(first, last, 400):
-        source = source_row(y, 400)
-        for x in range(WIDTH):
-            if pixel(shot, x, y) != pixel(expected, x, source):
+    for y in text_rows(first, last, 400, height):
+        source = source_row(y, 400, height)
+        for x in range(width):
+            if pixel(shot, x, y) != pixel(expected, columns[x], source):
                 wrong.append((x, y))
     if wrong:
         x, y = wrong[0]
         fail(f"{len(wrong)} pixels differ from the emulated screen, the first at ({x}, {y}) in the window: "
-             f"{pixel(shot, x, y)} instead of {pixel(expected, x, source_row(y, 400))}")
+             f"{pixel(shot, x, y)} instead of {pixel(expected, columns[x], source_row(y, 400, height))}")
 
 
 def check_differs(shot_path, other_path, first, last):
