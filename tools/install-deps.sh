@@ -15,7 +15,7 @@ build_packages=(
   libsdl2-dev libx11-dev
   libgif-dev
 )
-ci_packages=(xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev)
+ci_packages=(xvfb xauth xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
 
 web_packages=(emscripten chromium dpkg-dev)
 
