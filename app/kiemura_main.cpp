@@ -63,8 +63,7 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
   // "NAME: 1 required TYPE missing", "NAME: At Most 1 required but
   // received 2".
   const std::size_t colon = said.find(": ");
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
-      colon != std::string::npos) {
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && colon != std::string::npos) {
     const std::string name = said.substr(0, colon);
     const CLI::Option* option = app.get_option_no_throw(name);
     if (said.ends_with(" missing") && option != nullptr) {
@@ -100,11 +99,11 @@ int gameMain(int argc, char** argv) {
                                        "write the run as a replay to FILE as it goes\n"
                                        "(kiemura --replay FILE or kiemura-sim FILE plays it)")
                             ->option_text("FILE");
-  CLI::Option* paceReport = app.add_flag(
-      "--pace-report", options.paceReport,
-      "at the end, print how late ticks started, how fast keys reached the screen\n"
-      "and how long frames took")
-      ->disable_flag_override();
+  CLI::Option* paceReport =
+      app.add_flag("--pace-report", options.paceReport,
+                   "at the end, print how late ticks started, how fast keys reached the screen\n"
+                   "and how long frames took")
+          ->disable_flag_override();
   app.add_option("--replay", options.replay,
                  "play the replay in FILE at real pace instead of a game at the keyboard;\n"
                  "not with --record or --pace-report")
@@ -117,7 +116,8 @@ int gameMain(int argc, char** argv) {
       ->option_text("FILE");
   // Last in the list of options.
   app.set_help_flag("-h,--help", "show these options and the keys, then leave");
-  app.set_version_flag("--version", "kiemura " KIEMURA_VERSION, "show kiemura's version, then leave");
+  app.set_version_flag("--version", "kiemura " KIEMURA_VERSION,
+                       "show kiemura's version, then leave");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

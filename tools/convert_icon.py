@@ -98,9 +98,11 @@ def source(svg_name, rows):
 
 namespace host::desktop {{
 
+// clang-format off
 const std::array<std::uint32_t, iconSize * iconSize> iconPixels = {{
 {body}
 }};
+// clang-format on
 
 }}  // namespace host::desktop
 """

@@ -92,9 +92,8 @@ std::optional<DisplayChoice> chooseDisplay(std::string& error) {
 // Events the game has no use for: they would only wake the host. The
 // mouse's motion shows its pointer.
 void ignoreUnusedEvents() {
-  for (const Uint32 type :
-       {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
-        SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
+                            SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StopTextInput();

@@ -18,8 +18,8 @@ namespace {
   unsigned long left = 0;
   unsigned char* data = nullptr;
   ::Window named = None;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
-                         &count, &left, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &left, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1) {
     named = *reinterpret_cast<::Window*>(data);
   }

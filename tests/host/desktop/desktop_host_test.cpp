@@ -131,16 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         KeyCase{"KeysThePcLacksAreIgnored", {{Event::Down, SDL_SCANCODE_MUTE}}, {}, 0},
         KeyCase{"ReleaseOfAKeyNeverPressedIsIgnored", {{Event::Up, SDL_SCANCODE_RETURN}}, {}, 0},
-        KeyCase{
-            "LosingFocusReleasesEveryHeldKey",
-            {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, focusLost},
-            {},
-            75 + 128},
-        KeyCase{
-            "KeysPressedAfterFocusReturnsAreHeld",
-            {{Event::Down, SDL_SCANCODE_A}, focusLost, {Event::Down, SDL_SCANCODE_ESCAPE}},
-            {keys::esc},
-            1}),
+        KeyCase{"LosingFocusReleasesEveryHeldKey",
+                {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, focusLost},
+                {},
+                75 + 128},
+        KeyCase{"KeysPressedAfterFocusReturnsAreHeld",
+                {{Event::Down, SDL_SCANCODE_A}, focusLost, {Event::Down, SDL_SCANCODE_ESCAPE}},
+                {keys::esc},
+                1}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
@@ -230,15 +228,12 @@ TEST_P(PointerSightCase, HiddenInAGameOrFullScreenUntilTheMouseMoves) {
 
 constexpr Nanoseconds rest = host::desktop::pointerRest;
 
-INSTANTIATE_TEST_SUITE_P(DesktopHost, PointerSightCase,
-                         testing::Values(PointerCase{false, false, -1, true},
-                                         PointerCase{true, false, -1, false},
-                                         PointerCase{false, true, -1, false},
-                                         PointerCase{true, false, 0, true},
-                                         PointerCase{true, true, rest - 1, true},
-                                         PointerCase{true, false, rest, false},
-                                         PointerCase{false, true, rest, false},
-                                         PointerCase{false, false, rest, true}));
+INSTANTIATE_TEST_SUITE_P(
+    DesktopHost, PointerSightCase,
+    testing::Values(PointerCase{false, false, -1, true}, PointerCase{true, false, -1, false},
+                    PointerCase{false, true, -1, false}, PointerCase{true, false, 0, true},
+                    PointerCase{true, true, rest - 1, true}, PointerCase{true, false, rest, false},
+                    PointerCase{false, true, rest, false}, PointerCase{false, false, rest, true}));
 
 TEST_F(DesktopHostTest, ThePointerHidesWhenAGameStartsAndShowsWhenTheMouseMoves) {
   session.deliverKey(keys::enter, run::KeyAction::Press, 0);

@@ -14,9 +14,9 @@
 
 namespace {
 
+using host::RowRange;
 using host::desktop::Picture;
 using host::desktop::Rect;
-using host::RowRange;
 
 struct LetterboxCase {
   int width;
