@@ -45,6 +45,11 @@ step "the settings screen with its texts"
 shot settings-first
 check text "$work/settings-first.ppm" "$work/settings.ppm"
 
+step "on the settings screen in a window, the pointer shows"
+xdotool mousemove --window "$window" 320 240
+sleep 0.3
+check pointer shown
+
 step "Enter starts a game: the arena with a moving worm"
 # The worm circles while the keypad's 4 is held, clear of the walls: it is
 # pressed as soon as Enter is let go.
@@ -56,6 +61,14 @@ shot arena-2
 check arena "$work/arena-1.ppm"
 check arena "$work/arena-2.ppm"
 check moved "$work/arena-1.ppm" "$work/arena-2.ppm"
+
+step "in a game the pointer hides, and shows while the mouse moves"
+check pointer hidden
+xdotool mousemove_relative 4 4
+sleep 0.3
+check pointer shown
+sleep 2.5
+check pointer hidden
 
 step "a hidden window stands still and goes on where it stood"
 # Let go, the worm runs straight: in the seconds the window is hidden it

@@ -13,10 +13,16 @@
       line, the grey surround, the framed black field with a worm in it
   e2e_screen.py moved SHOT OTHER
       the worm's trail is not where it was
+  e2e_screen.py pointer shown|hidden
+      the mouse pointer, where it stands on $DISPLAY, shows or does not
+      (a hidden pointer is a cursor with no opaque pixel), as the X server's
+      XFIXES extension tells
 
 Exit status 0 when the check holds, 1 with the reason when it does not.
 """
 
+import ctypes
+import ctypes.util
 import sys
 
 WIDTH, HEIGHT = 640, 480
@@ -125,12 +131,43 @@ def check_moved(shot_path, other_path):
         fail("the worm did not move")
 
 
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+
+def check_pointer(expected):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the display")
+    image = xfixes.XFixesGetCursorImage(display)
+    if not image:
+        fail("the X server tells no cursor image")
+    cursor = image.contents
+    opaque = any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+    size = (cursor.width, cursor.height)
+    x11.XFree(image)
+    x11.XCloseDisplay(display)
+    if opaque != (expected == "shown"):
+        fail(f"the pointer ({size[0]} x {size[1]}) is {'shown' if opaque else 'hidden'}, not {expected}")
+
+
 def main(args):
     checks = {
         "text": lambda a: check_text(a[0], a[1], *map(int, a[2:4])),
         "differs": lambda a: check_differs(a[0], a[1], int(a[2]), int(a[3])),
         "arena": lambda a: check_arena(a[0]),
         "moved": lambda a: check_moved(a[0], a[1]),
+        "pointer": lambda a: check_pointer(a[0]),
     }
     if not args or args[0] not in checks:
         raise SystemExit(__doc__)
