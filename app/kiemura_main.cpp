@@ -18,17 +18,17 @@ namespace {
 constexpr std::size_t messageCharacters = 400;
 
 constexpr const char* description =
-    "Kiemura, a worm game for one or two players on an emulated PC, in a window on the "
-    "desktop.\nIt starts full screen; F11 switches between full screen and a window.\n";
+    "Kiemura, a worm game for one or two players on an emulated PC, in a window\n"
+    "on the desktop. It starts full screen; F11 switches to a window and back.\n";
 
 constexpr const char* keys = R"(Keys in a game:
   Left / Right, keypad 4 / 6   player 1 turns to the worm's own left / right
-  Up, keypad 8                 player 1 boosts (one-player games, while the score is above 0)
+  Up, keypad 8                 player 1 boosts (one player, score above 0)
   A / D                        player 2 turns to the worm's own left / right
   Esc                          ends the game
 Keys on the settings screen:
   Up / Down                    moves the highlight by one row
-  Left / Right                 changes the highlighted value (held: ever faster)
+  Left / Right                 changes the highlighted value (held: faster)
   Enter                        starts a game
   Esc                          leaves the program
 In the window:
@@ -88,31 +88,31 @@ int gameMain(int argc, char** argv) {
   app.formatter(std::make_shared<HelpFormatter>());
   app.get_formatter()->column_width(22);
   app.footer(keys);
-  app.add_flag("--window", window, "start in a resizable window rather than full screen")
+  app.add_flag("--window", window, "start in a resizable window, not full screen")
       ->disable_flag_override();
   app.add_option("--scale", options.window.scale,
-                 "the window's size at the start: N x 640 by N x 480 pixels, N from 1 to 16\n"
-                 "(without it, the largest whole size that fits the desktop)")
+                 "the window's size at the start: N x 640 by N x 480\n"
+                 "pixels, N from 1 to 16 (without it, the largest whole\n"
+                 "size that fits the desktop)")
       ->option_text("N")
       ->transform(app::decimalIn(1, 16));
   CLI::Option* record = app.add_option("--record", options.record,
-                                       "write the run as a replay to FILE as it goes\n"
-                                       "(kiemura --replay FILE or kiemura-sim FILE plays it)")
+                                       "write the run as a replay to FILE as it goes (played\n"
+                                       "by kiemura --replay FILE or kiemura-sim FILE)")
                             ->option_text("FILE");
-  CLI::Option* paceReport =
-      app.add_flag("--pace-report", options.paceReport,
-                   "at the end, print how late ticks started, how fast keys reached the screen\n"
-                   "and how long frames took")
-          ->disable_flag_override();
+  CLI::Option* paceReport = app.add_flag("--pace-report", options.paceReport,
+                                         "at the end, print how late ticks started, how fast keys\n"
+                                         "reached the screen and how long frames took")
+                                ->disable_flag_override();
   app.add_option("--replay", options.replay,
-                 "play the replay in FILE at real pace instead of a game at the keyboard;\n"
-                 "not with --record or --pace-report")
+                 "play the replay in FILE at real pace instead of a game\n"
+                 "at the keyboard; not with --record or --pace-report")
       ->option_text("FILE")
       ->excludes(record)
       ->excludes(paceReport);
   app.add_option("--checkpoints", options.checkpoints,
-                 "write the record and a screen hash to FILE at every game end and at the end,\n"
-                 "as kiemura-sim --checkpoints does")
+                 "write the record and a screen hash to FILE at every\n"
+                 "game end and at the end, as kiemura-sim --checkpoints does")
       ->option_text("FILE");
   // Last in the list of options.
   app.set_help_flag("-h,--help", "show these options and the keys, then leave");

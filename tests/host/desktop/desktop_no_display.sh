@@ -64,13 +64,17 @@ expect "checkpoints over the replay" 2 '^kiemura: --replay k.txt and --checkpoin
   "$game" --replay k.txt --checkpoints k.txt
 
 # The help: every option and the keys in the game's words, none of the
-# option library's own.
+# option library's own, within 80 columns.
 help=$("$game" --help) || { echo "--help: exit status $?"; failed=1; }
 for line in '^  --window  ' '^  --scale N  ' '^  --record FILE  ' '^  --pace-report  ' '^  --replay FILE  ' \
   '^  --checkpoints FILE  ' '^  -h,--help  ' '^  --version  ' '^Keys in a game:$' '^  Esc  +ends the game$' \
   '^  Esc  +leaves the program$' '^  Enter  +starts a game$' '^  F11  '; do
   grep -qE -e "$line" <<<"$help" || { echo "--help lacks $line"; failed=1; }
 done
+if awk 'length($0) > 80 {found = 1} END {exit !found}' <<<"$help"; then
+  echo "--help has lines wider than a terminal of 80 columns"
+  failed=1
+fi
 if grep -qE 'Print this|Display program|Excludes|REQUIRED|TEXT|INT' <<<"$help"; then
   echo "--help says the option library's words:"
   printf '%s\n' "$help"
