@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <exception>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
@@ -15,35 +17,113 @@ namespace {
 // quote a whole argument.
 constexpr std::size_t messageCharacters = 400;
 
+constexpr const char* description =
+    "Kiemura, a worm game for one or two players on an emulated PC, in a window\n"
+    "on the desktop. It starts full screen; F11 switches to a window and back.\n";
+
+constexpr const char* keys = R"(Keys in a game:
+  Left / Right, keypad 4 / 6   player 1 turns to the worm's own left / right
+  Up, keypad 8                 player 1 boosts (one player, score above 0)
+  A / D                        player 2 turns to the worm's own left / right
+  Esc                          ends the game
+Keys on the settings screen:
+  Up / Down                    moves the highlight by one row
+  Left / Right                 changes the highlighted value (held: faster)
+  Enter                        starts a game
+  Esc                          leaves the program
+In the window:
+  F11                          full screen or a window)";
+
+// The options as the program names them: each with the word for its value,
+// if it takes one, and what it does; which options exclude each other is
+// said in words.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string& value = option->get_option_text();
+    return value.empty() ? "" : " " + value;
+  }
+};
+
+// A command line that cannot be run, in the program's own words where the
+// option library's are known, with where the options are listed.
+std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
+  const std::string said = error.what();
+  const std::string listed = " (kiemura --help lists the options)";
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    std::string words;
+    for (const std::string& word : app.remaining()) words += (words.empty() ? "" : " ") + word;
+    return "not an option of kiemura: " + run::escapedText(words, run::quotedCharacters) + listed;
+  }
+  // "window was given a disallowed flag override": a flag given a value.
+  const std::string overridden = " was given a disallowed flag override";
+  if (said.ends_with(overridden)) {
+    return "--" + said.substr(0, said.size() - overridden.size()) + " takes no value";
+  }
+  // "NAME: 1 required TYPE missing", "NAME: At Most 1 required but
+  // received 2".
+  const std::size_t colon = said.find(": ");
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && colon != std::string::npos) {
+    const std::string name = said.substr(0, colon);
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (said.ends_with(" missing") && option != nullptr) {
+      return name + " needs a value: " + name + " " + option->get_option_text() + listed;
+    }
+    if (said.find("received") != std::string::npos) return name + " is given more than once";
+  }
+  // "Could not convert: NAME = VALUE", only for a flag given a value.
+  const std::string unconverted = "Could not convert: ";
+  const std::size_t equals = said.find(" = ");
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr &&
+      said.starts_with(unconverted) && equals != std::string::npos) {
+    return said.substr(unconverted.size(), equals - unconverted.size()) + " takes no value";
+  }
+  return said;
+}
+
 int gameMain(int argc, char** argv) {
   host::desktop::GameOptions options;
   bool window = false;
-  CLI::App app{"Kiemura, a worm game for one or two players, on an emulated PC.", "kiemura"};
-  app.set_version_flag("--version", "kiemura " KIEMURA_VERSION);
-  app.add_flag("--window", window, "start in a window instead of full-screen (F11 toggles)");
-  app.add_option("--scale", options.window.scale, "initial window size: N x 640 by N x 480 pixels")
+  CLI::App app{description, "kiemura"};
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.get_formatter()->column_width(22);
+  app.footer(keys);
+  app.add_flag("--window", window, "start in a resizable window, not full screen")
+      ->disable_flag_override();
+  app.add_option("--scale", options.window.scale,
+                 "the window's size at the start: N x 640 by N x 480\n"
+                 "pixels, N from 1 to 16 (without it, the largest whole\n"
+                 "size that fits the desktop)")
+      ->option_text("N")
       ->transform(app::decimalIn(1, 16));
-  CLI::Option* paceReport =
-      app.add_flag("--pace-report", options.paceReport,
-                   "print how late ticks started, how fast keys reached the screen and how long "
-                   "frames took, at exit");
   CLI::Option* record = app.add_option("--record", options.record,
-                                       "write a replay of the whole run to FILE as it goes")
-                            ->type_name("FILE");
+                                       "write the run as a replay to FILE as it goes (played\n"
+                                       "by kiemura --replay FILE or kiemura-sim FILE)")
+                            ->option_text("FILE");
+  CLI::Option* paceReport = app.add_flag("--pace-report", options.paceReport,
+                                         "at the end, print how late ticks started, how fast keys\n"
+                                         "reached the screen and how long frames took")
+                                ->disable_flag_override();
   app.add_option("--replay", options.replay,
-                 "play the replay in FILE at real pace instead of a game at the keyboard")
-      ->type_name("FILE")
+                 "play the replay in FILE at real pace instead of a game\n"
+                 "at the keyboard; not with --record or --pace-report")
+      ->option_text("FILE")
       ->excludes(record)
       ->excludes(paceReport);
   app.add_option("--checkpoints", options.checkpoints,
-                 "write the record and a screen hash at every game end to FILE, as kiemura-sim "
-                 "--checkpoints does")
-      ->type_name("FILE");
+                 "write the record and a screen hash to FILE at every\n"
+                 "game end and at the end, as kiemura-sim --checkpoints does")
+      ->option_text("FILE");
+  // Last in the list of options.
+  app.set_help_flag("-h,--help", "show these options and the keys, then leave");
+  app.set_version_flag("--version", "kiemura " KIEMURA_VERSION,
+                       "show kiemura's version, then leave");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
+    std::cerr << "kiemura: " << run::safeMessage(usageMessage(error, app), messageCharacters)
+              << '\n';
     return host::desktop::usageStatus;
   }
   options.window.fullScreen = !window;

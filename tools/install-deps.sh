@@ -13,10 +13,10 @@ build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgif-dev
 )
-ci_packages=(xvfb xauth xdotool imagemagick clang libclang-rt-14-dev clang-format clang-tidy)
+ci_packages=(xvfb xauth xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev clang-format clang-tidy)
 
 web_packages=(emscripten chromium dpkg-dev)
 

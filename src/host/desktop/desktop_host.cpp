@@ -23,6 +23,9 @@ constexpr Nanoseconds eventWaitMargin = 1'000'000;
 // (each of its frames counts); while it only polls, within its lead.
 constexpr Nanoseconds pacedFrameMerge = 1'000'000;
 constexpr Nanoseconds pollingFrameMerge = pollingLead;
+// While the game stands still out of sight, the host waits for the window's
+// events, waking this often (in milliseconds) to take a stop signal.
+constexpr int outOfSightWake = 250;
 
 }  // namespace
 
@@ -48,14 +51,33 @@ namespace {
 // wipe) rather than only polling the keyboard (the settings loop).
 bool pacing(const cycle::Cycle& cycle) { return cycle.inPause() || cycle::hasPause(cycle.next()); }
 
+// Whether a game runs: from its start to the end of the wipe after it.
+bool gameRuns(const cycle::Cycle& cycle) {
+  switch (cycle.next()) {
+    case game::Routine::JEE:
+    case game::Routine::ALKU:
+    case game::Routine::Tick:
+    case game::Routine::HELL:
+    case game::Routine::WipeStep:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
+  gameRuns_ = gameRuns(cycle);
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
-  const Nanoseconds now = monotonicNow();
+  Nanoseconds now = monotonicNow();
   if (now - lastPoll_ >= pollInterval) takeEvents();
+  if (outOfSight()) {
+    standStill(machine);
+    now = monotonicNow();
+  }
   if (frames_.due(now)) showFrame(machine);
   const bool paced = pacing(cycle);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
@@ -102,20 +124,46 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
     case SDL_KEYUP:
       handleKey(event.key.keysym.scancode, false, arrival);
       break;
+    case SDL_MOUSEMOTION:
+      pointer_.moved(arrival);
+      window_.showPointer(true);
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // The window lost the keyboard: no key it will not hear go up
-          // stays down.
-          if (session_ != nullptr) session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+          // stays down. Out of sight, they go up where the game stands.
+          if (session_ != nullptr && !outOfSight()) {
+            session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+          }
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           frames_ = FrameSchedule(FrameSchedule::intervalFor(window_.refreshRate()), arrival);
           window_.invalidate();
           break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          hidden_ = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimised_ = false;
+          window_.invalidate();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          hidden_ = false;
+          window_.invalidate();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          // A window drawn on or given the keyboard is in sight, whatever
+          // the desktop said before (not every one says when a minimised
+          // window comes back).
+          minimised_ = hidden_ = false;
+          window_.invalidate();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           window_.invalidate();
           break;
@@ -136,8 +184,8 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
     return;
   }
   const std::optional<platform::Key> key = keyForUsage(scancode);
-  // A replay plays its own keys.
-  if (!key || session_ == nullptr) return;
+  // A replay plays its own keys; a game out of sight takes none.
+  if (!key || session_ == nullptr || outOfSight()) return;
   const run::KeyAction action = pressed ? run::KeyAction::Press : run::KeyAction::Release;
   const bool delivered = session_->deliverKey(*key, action, pacer_.virtualAt(arrival)).has_value();
   if (delivered && pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
@@ -175,6 +223,19 @@ bool DesktopHost::waitForEvents(Nanoseconds until) {
   return false;
 }
 
+void DesktopHost::standStill(platform::Machine& machine) {
+  if (session_ != nullptr) session_->releaseHeldKeys(machine.now());
+  while (outOfSight() && !takeQuit()) {
+    SDL_WaitEventTimeout(nullptr, outOfSightWake);
+    takeEvents();
+  }
+  const Nanoseconds now = monotonicNow();
+  pacer_.rebase(machine.now(), now);
+  frames_ = FrameSchedule(frames_.interval(), now);
+  lastPoll_ = now;
+  window_.invalidate();
+}
+
 void DesktopHost::showFrame(platform::Machine& machine) {
   const Nanoseconds start = monotonicNow();
   // Every operation of the machine costs virtual time: while it stands
@@ -182,6 +243,7 @@ void DesktopHost::showFrame(platform::Machine& machine) {
   const bool presented = window_.show(machine.screen(), machine.now() == shownAt_);
   shownAt_ = machine.now();
   const Nanoseconds end = monotonicNow();
+  window_.showPointer(pointer_.shown(gameRuns_, window_.fullScreen(), end));
   frames_.advance(end);
   if (presented && report_ != nullptr) report_->framePresented(end, end - start);
 }

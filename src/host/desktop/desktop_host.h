@@ -10,6 +10,7 @@
 
 #include "cycle/cycle.h"
 #include "host/desktop/frame_schedule.h"
+#include "host/desktop/pointer_sight.h"
 #include "host/pacer.h"
 #include "platform/machine.h"
 
@@ -66,8 +67,13 @@ class DesktopHost final {
   // took time, where a replay's stop time finds it.
   bool quitRequested() const { return quit_; }
 
-  // Takes the window's events that have arrived: keys, focus, closing.
+  // Takes the window's events that have arrived: keys, focus, closing, the
+  // window going out of sight and coming back.
   void takeEvents();
+
+  // Whether the window is minimised or hidden: the game stands still until
+  // it is back in sight.
+  bool outOfSight() const { return minimised_ || hidden_; }
 
   // The one place the host catches up when it has fallen far behind: virtual
   // time jumps forward to `to` (between two steps, if there is a session),
@@ -87,15 +93,26 @@ class DesktopHost final {
   bool waitForEvents(Nanoseconds until);
   // Shows the screen if it changed; the next frame is due a refresh later.
   void showFrame(platform::Machine& machine);
+  // While the window is out of sight the game stands still where it is:
+  // the keys held go up there, the machine does not run, and when the
+  // window is back its virtual time is due at once, so that the game goes
+  // on where it stood rather than catching up the time it was away.
+  void standStill(platform::Machine& machine);
 
   Window& window_;
   Pacer pacer_;
   FrameSchedule frames_;
+  PointerSight pointer_;
+  // Whether a game runs (from its start to the end of its wipe), as the
+  // last sync found the cycle.
+  bool gameRuns_ = false;
   PaceReport* report_;
   Nanoseconds lastPoll_ = 0;
   // The machine's virtual time at the last frame.
   Nanoseconds shownAt_ = -1;
   bool quit_ = false;
+  bool minimised_ = false;
+  bool hidden_ = false;
   LiveSession* session_ = nullptr;
   bool playback_ = false;
 };

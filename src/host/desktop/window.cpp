@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
+#include "host/desktop/icon_pixels.h"
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
+#include "host/desktop/window_manager.h"
+#include "run/quoted_text.h"
 
 namespace host::desktop {
 namespace {
@@ -29,33 +33,81 @@ std::string sdlFailure(const std::string& what) { return what + ": " + SDL_GetEr
 
 bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
 
+// A display's name from the environment, as a message shows it.
+std::string shown(const char* name) { return run::escapedText(name, run::shownNameCharacters); }
+
+// Where the window is sought, in words, and what the player can do when it
+// cannot open there.
+struct DisplayChoice {
+  std::string tried;
+  std::string advice;
+};
+
 // Picks SDL's video driver for the display the environment names, so that
 // SDL never falls back to drawing nowhere; SDL_VIDEODRIVER, when set, is
-// the user's own choice. Returns where the window goes, in words, or
-// nothing (and the reason in `error`) when no display is named.
-std::optional<std::string> chooseDisplay(std::string& error) {
+// the user's own choice. Nothing (and the reason in `error`) when no display
+// is named.
+std::optional<DisplayChoice> chooseDisplay(std::string& error) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (isSet(chosen)) return std::string("with SDL_VIDEODRIVER=") + chosen;
+  if (isSet(chosen)) {
+    return DisplayChoice{"SDL's video driver " + shown(chosen) + " (SDL_VIDEODRIVER)",
+                         "unset SDL_VIDEODRIVER to let kiemura choose X11 or Wayland"};
+  }
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // A Wayland display named by a relative name lies in XDG_RUNTIME_DIR;
+  // without it Wayland cannot be reached (and its library would say so on
+  // standard error of its own).
+  const bool waylandReachable =
+      isSet(wayland) && (*wayland == '/' || isSet(std::getenv("XDG_RUNTIME_DIR")));
   if (!isSet(x11) && !isSet(wayland)) {
-    error = "no display: DISPLAY is not set";
+    error =
+        "no display to open the window on: neither X11's DISPLAY nor Wayland's WAYLAND_DISPLAY "
+        "is set; start kiemura from a desktop session, or set DISPLAY or WAYLAND_DISPLAY";
     return std::nullopt;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, !isSet(wayland) ? "x11"
-                                    : !isSet(x11)   ? "wayland"
-                                                    : "x11,wayland");
-  return std::string("on display ") + (isSet(x11) ? x11 : wayland);
+  if (!isSet(x11) && !waylandReachable) {
+    error = "cannot open a window: tried Wayland on " + shown(wayland) +
+            " (XDG_RUNTIME_DIR is not set); start kiemura from the desktop session, or set "
+            "XDG_RUNTIME_DIR";
+    return std::nullopt;
+  }
+  if (!waylandReachable) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return DisplayChoice{"X11 on display " + shown(x11),
+                         "check that its X server is running, or set DISPLAY to one that is"};
+  }
+  if (!isSet(x11)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    return DisplayChoice{
+        "Wayland on " + shown(wayland),
+        "check that its compositor is running, or set WAYLAND_DISPLAY to one that is"};
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  return DisplayChoice{"X11 on display " + shown(x11) + " and Wayland on " + shown(wayland),
+                       "check that the desktop session is running, or set DISPLAY or "
+                       "WAYLAND_DISPLAY to one that is"};
 }
 
-// Events the game has no use for: they would only wake the host.
+// Events the game has no use for: they would only wake the host. The
+// mouse's motion shows its pointer.
 void ignoreUnusedEvents() {
-  for (const Uint32 type :
-       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
-        SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_TEXTINPUT,
+                            SDL_TEXTEDITING, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StopTextInput();
+}
+
+// The game's own icon on the window, where the desktop shows one.
+void setIcon(SDL_Window* window) {
+  // SDL copies the pixels; it never writes to them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(iconPixels.data()), iconSize, iconSize, 32,
+      iconSize * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -64,28 +116,38 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   // The host handles SIGINT, SIGTERM and SIGHUP itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  const std::optional<std::string> where = chooseDisplay(error);
+  const std::optional<DisplayChoice> where = chooseDisplay(error);
   if (!where) return nullptr;
+  const auto cannotOpen = [&where] {
+    return "cannot open a window: tried " + where->tried + " (" + SDL_GetError() + "); " +
+           where->advice;
+  };
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = sdlFailure("cannot open a window " + *where);
+    error = cannotOpen();
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window);
   const int scale = options.scale > 0 ? options.scale : comfortableScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it has its size: full screen is carried out in a way that
+  // depends on the window's display.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   w->window_ = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 scale * pictureWidth, scale * pictureHeight, flags);
   if (w->window_ == nullptr) {
-    error = sdlFailure("cannot open a window " + *where);
+    error = cannotOpen();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, pictureWidth / 2, pictureHeight / 2);
+  setIcon(w->window_);
+  // Before the window takes its place and size: a GPU renderer may make the
+  // window anew, where it was opened.
   if (!w->choosePresenter()) {
     error = sdlFailure("cannot draw in the window");
     return nullptr;
   }
-  SDL_ShowCursor(options.fullScreen ? SDL_DISABLE : SDL_ENABLE);
+  if (options.fullScreen) w->setFullScreen(true);
+  SDL_ShowWindow(w->window_);
+  w->showPointer(!options.fullScreen);
   ignoreUnusedEvents();
   return w;
 }
@@ -119,11 +181,41 @@ Window::~Window() {
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void Window::toggleFullScreen() {
-  const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(fullScreen ? SDL_ENABLE : SDL_DISABLE);
+void Window::toggleFullScreen() { setFullScreen(!fullScreen()); }
+
+void Window::setFullScreen(bool on) {
   invalidate();
+  if (borderless_ && !on) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    borderless_ = false;
+    return;
+  }
+  if (!on || hasWindowManager(window_)) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // With no window manager to carry out full screen, the window itself
+  // covers the display, without a border, and comes back to where it was.
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  borderless_ = true;
+}
+
+bool Window::fullScreen() const {
+  return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::showPointer(bool shown) {
+  if (shown == pointerShown_) return;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  pointerShown_ = shown;
 }
 
 bool Window::show(const platform::Screen& screen, bool untouched) {

@@ -2,7 +2,8 @@
 // The game's window: the emulated screen scaled into it as one 4:3 picture,
 // letterboxed, nearest-neighbour so that pixels stay crisp. It starts
 // full-screen on the desktop (no video-mode change) unless asked for a
-// window; F11 toggles between the two.
+// window; F11 toggles between the two. Where no window manager runs, full
+// screen is the window itself, borderless, over the display's bounds.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,11 @@ class Window {
   void setTitle(const std::string& title);
   // Full-screen to window or back.
   void toggleFullScreen();
+  // Full screen on the desktop, or the window as it was before.
+  void setFullScreen(bool on);
+  bool fullScreen() const;
+  // Shows or hides the mouse pointer over the window.
+  void showPointer(bool shown);
   // The window must be drawn again even if the screen has not changed
   // (exposed, resized).
   void invalidate() { invalid_ = true; }
@@ -61,6 +67,13 @@ class Window {
   std::string_view presenterName_;
   Picture picture_;
   bool invalid_ = true;
+  bool pointerShown_ = true;
+  // Full screen as a borderless window over the display, where no window
+  // manager carries out SDL's own; the window's place and size before it.
+  bool borderless_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
 };
 
 }  // namespace host::desktop

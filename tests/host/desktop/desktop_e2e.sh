@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real game in a real window: kiemura under a virtual X server, played
 # with real key events, its window photographed and checked against the
-# emulated screen. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is
-# missing.
+# emulated screen. Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or
+# xprop is missing.
 #
 # Usage: desktop_e2e.sh KIEMURA KIEMURA_SIM
 set -euo pipefail
@@ -12,7 +12,7 @@ sim=$2
 here=$(cd "$(dirname "$0")" && pwd)
 check() { python3 "$here/e2e_screen.py" "$@"; }
 
-for tool in Xvfb xdotool import python3; do
+for tool in Xvfb xdotool import xprop python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -36,9 +36,19 @@ window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
 xdotool windowfocus --sync "$window"
 sleep 2
 
+step "the window shows the game's icon"
+# 64 x 64 pixels as the desktop gets them, the first one the frame's grey.
+icon=$(xprop -id "$window" -f _NET_WM_ICON 32c ' $0 $1 $2' _NET_WM_ICON)
+[ "$icon" = "_NET_WM_ICON(CARDINAL) 64 64 4289374890" ] || { echo "icon: $icon"; exit 1; }
+
 step "the settings screen with its texts"
 shot settings-first
 check text "$work/settings-first.ppm" "$work/settings.ppm"
+
+step "on the settings screen in a window, the pointer shows"
+xdotool mousemove --window "$window" 320 240
+sleep 0.3
+check pointer shown
 
 step "Enter starts a game: the arena with a moving worm"
 # The worm circles while the keypad's 4 is held, clear of the walls: it is
@@ -48,10 +58,30 @@ sleep 1
 shot arena-1
 sleep 1
 shot arena-2
-xdotool keyup KP_Left
 check arena "$work/arena-1.ppm"
 check arena "$work/arena-2.ppm"
 check moved "$work/arena-1.ppm" "$work/arena-2.ppm"
+
+step "in a game the pointer hides, and shows while the mouse moves"
+check pointer hidden
+xdotool mousemove_relative 4 4
+sleep 0.3
+check pointer shown
+sleep 2.5
+check pointer hidden
+
+step "a hidden window stands still and goes on where it stood"
+# Let go, the worm runs straight: in the seconds the window is hidden it
+# would reach a wall, were the game to go on meanwhile.
+xdotool keyup KP_Left windowunmap --sync "$window"
+sleep 8
+xdotool windowmap --sync "$window" windowfocus --sync "$window" keydown KP_Left
+sleep 0.5
+shot arena-back
+check arena "$work/arena-back.ppm"
+check moved "$work/arena-2.ppm" "$work/arena-back.ppm"
+sleep 0.5
+xdotool keyup KP_Left
 
 step "Esc ends the game: the settings screen again, with the results"
 hold Escape 0.3

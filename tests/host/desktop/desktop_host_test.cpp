@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/desktop/live_session.h"
+#include "host/desktop/pointer_sight.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/window.h"
 #include "platform/machine.h"
@@ -27,15 +30,18 @@ constexpr Nanoseconds second = 1'000'000'000;
 
 // What the window's event queue gets.
 struct Event {
-  enum Kind { Down, Repeat, Up, FocusLost } kind;
+  enum Kind { Down, Repeat, Up, Window } kind;
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+  SDL_WindowEventID windowEvent = SDL_WINDOWEVENT_NONE;
 };
+
+constexpr Event focusLost{Event::Window, SDL_SCANCODE_UNKNOWN, SDL_WINDOWEVENT_FOCUS_LOST};
 
 void push(const Event& e) {
   SDL_Event event{};
-  if (e.kind == Event::FocusLost) {
+  if (e.kind == Event::Window) {
     event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.event = e.windowEvent;
   } else {
     event.type = e.kind == Event::Up ? SDL_KEYUP : SDL_KEYDOWN;
     event.key.state = e.kind == Event::Up ? SDL_RELEASED : SDL_PRESSED;
@@ -125,16 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         KeyCase{"KeysThePcLacksAreIgnored", {{Event::Down, SDL_SCANCODE_MUTE}}, {}, 0},
         KeyCase{"ReleaseOfAKeyNeverPressedIsIgnored", {{Event::Up, SDL_SCANCODE_RETURN}}, {}, 0},
-        KeyCase{
-            "LosingFocusReleasesEveryHeldKey",
-            {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, {Event::FocusLost}},
-            {},
-            75 + 128},
-        KeyCase{
-            "KeysPressedAfterFocusReturnsAreHeld",
-            {{Event::Down, SDL_SCANCODE_A}, {Event::FocusLost}, {Event::Down, SDL_SCANCODE_ESCAPE}},
-            {keys::esc},
-            1}),
+        KeyCase{"LosingFocusReleasesEveryHeldKey",
+                {{Event::Down, SDL_SCANCODE_A}, {Event::Down, SDL_SCANCODE_LEFT}, focusLost},
+                {},
+                75 + 128},
+        KeyCase{"KeysPressedAfterFocusReturnsAreHeld",
+                {{Event::Down, SDL_SCANCODE_A}, focusLost, {Event::Down, SDL_SCANCODE_ESCAPE}},
+                {keys::esc},
+                1}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopHostTest, AKeyTakenAfterASyncComesAfterThatSyncsPortRead) {
@@ -159,6 +163,92 @@ TEST_F(DesktopHostTest, FarBehindVirtualTimeJumpsToRealTime) {
       *window, host::desktop::monotonicNow() - 10 * second, nullptr);
   host_->sync(machine_, cycle_);
   EXPECT_GE(machine_.now(), 10 * second);
+}
+
+// How a window goes out of sight and comes back.
+struct SightCase {
+  const char* name;
+  SDL_WindowEventID away;
+  SDL_WindowEventID back;
+};
+
+void PrintTo(const SightCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfSight : public DesktopHostTest, public testing::WithParamInterface<SightCase> {};
+
+TEST_P(OutOfSight, TheGameStandsStillWithNoKeyHeldAndGoesOnWhereItStood) {
+  host_ =
+      std::make_unique<host::desktop::DesktopHost>(*window, host::desktop::monotonicNow(), nullptr);
+  host_->feedSession(&session_);
+  push({Event::Down, SDL_SCANCODE_LEFT});
+  push({Event::Window, SDL_SCANCODE_UNKNOWN, GetParam().away});
+  // A key pressed at a window out of sight is not the game's.
+  push({Event::Down, SDL_SCANCODE_RETURN});
+  // Back after longer than the host would let virtual time fall behind.
+  std::thread desktop([back = GetParam().back] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push({Event::Window, SDL_SCANCODE_UNKNOWN, back});
+  });
+  host_->sync(machine_, cycle_);
+  desktop.join();
+  EXPECT_FALSE(host_->outOfSight());
+  const Nanoseconds stood = machine_.now();
+  machine_.keyboard().advanceTo(stood);
+  EXPECT_FALSE(machine_.keyboard().isHeld(keys::left));
+  EXPECT_FALSE(machine_.keyboard().isHeld(keys::enter));
+  // No jump of virtual time over the time away.
+  session_.advance();
+  EXPECT_LT(machine_.now() - stood, host::catchUpAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopHost, OutOfSight,
+    testing::Values(SightCase{"Hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                    SightCase{"Minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                    SightCase{"MinimisedThenGivenTheKeyboard", SDL_WINDOWEVENT_MINIMIZED,
+                              SDL_WINDOWEVENT_FOCUS_GAINED}),
+    [](const testing::TestParamInfo<SightCase>& info) { return std::string(info.param.name); });
+
+struct PointerCase {
+  bool gameRuns;
+  bool fullScreen;
+  Nanoseconds sinceMoved;  // -1: never moved
+  bool shown;
+};
+
+class PointerSightCase : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerSightCase, HiddenInAGameOrFullScreenUntilTheMouseMoves) {
+  const PointerCase& c = GetParam();
+  constexpr Nanoseconds now = 100 * second;
+  host::desktop::PointerSight pointer;
+  if (c.sinceMoved >= 0) pointer.moved(now - c.sinceMoved);
+  EXPECT_EQ(pointer.shown(c.gameRuns, c.fullScreen, now), c.shown);
+}
+
+constexpr Nanoseconds rest = host::desktop::pointerRest;
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopHost, PointerSightCase,
+    testing::Values(PointerCase{false, false, -1, true}, PointerCase{true, false, -1, false},
+                    PointerCase{false, true, -1, false}, PointerCase{true, false, 0, true},
+                    PointerCase{true, true, rest - 1, true}, PointerCase{true, false, rest, false},
+                    PointerCase{false, true, rest, false}, PointerCase{false, false, rest, true}));
+
+TEST_F(DesktopHostTest, ThePointerHidesWhenAGameStartsAndShowsWhenTheMouseMoves) {
+  session_.deliverKey(keys::enter, run::KeyAction::Press, 0);
+  while (cycle_.next() != game::Routine::Tick) session_.step();
+  // Virtual time due now; the first frame is due at once.
+  host_ = std::make_unique<host::desktop::DesktopHost>(
+      *window, host::desktop::monotonicNow() - machine_.now(), nullptr);
+  host_->feedSession(&session_);
+  host_->sync(machine_, cycle_);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  host_->takeEvents();
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(DesktopHostTest, ClosingTheWindowEndsTheGame) {

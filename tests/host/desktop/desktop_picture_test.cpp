@@ -1,10 +1,13 @@
 // The window's picture: the letterbox, which window rows show which
-// picture rows, and the conversion of only the rows that changed.
+// picture rows, and the conversion of only the rows that changed; the
+// window's icon.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
+#include "host/desktop/icon_pixels.h"
 #include "host/desktop/letterbox.h"
 #include "host/desktop/picture.h"
 #include "platform/screen.h"
@@ -138,6 +141,23 @@ TEST_F(PictureTest, ModeSwitchRedrawsEverything) {
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 400}));
   screen_.setGraphicsMode();
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+}
+
+TEST(Icon, OpaqueInTheGreyFrameWithAWormStripedInBothDefaultColours) {
+  using host::desktop::iconPixels;
+  using host::desktop::iconSize;
+  EXPECT_TRUE(std::ranges::all_of(iconPixels, [](std::uint32_t p) { return p >> 24 == 0xFF; }));
+  for (const int corner : {0, iconSize - 1, iconSize * (iconSize - 1), iconSize * iconSize - 1}) {
+    EXPECT_EQ(iconPixels[corner], 0xFFAAAAAAu) << "corner pixel " << corner;
+  }
+  // Like a trail on the field, the worm shows both colours in turn: neither
+  // covers the other's stripes.
+  const auto count = [](std::uint32_t colour) { return std::ranges::count(iconPixels, colour); };
+  const auto first = count(0xFF00AA00), second = count(0xFF55FF55);
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, 0);
+  EXPECT_LT(std::max(first, second), 2 * std::min(first, second))
+      << first << " pixels of the first colour, " << second << " of the second";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
   e2e_screen.py text SHOT EXPECTED [FIRST LAST]
       the window shows the text-mode picture EXPECTED (kiemura-sim's .ppm,
-      640 x 400) scaled to its 640 x 480, pixel for pixel; only the text
+      640 x 400) scaled to its 640 x 480 (or any 4:3 size), pixel for pixel,
+      each window pixel the picture's pixel under its centre; only the text
       rows FIRST to LAST (from 1) when given
   e2e_screen.py differs SHOT OTHER FIRST LAST
       the text rows FIRST to LAST of two text-mode screenshots differ
@@ -12,10 +13,16 @@
       line, the grey surround, the framed black field with a worm in it
   e2e_screen.py moved SHOT OTHER
       the worm's trail is not where it was
+  e2e_screen.py pointer shown|hidden
+      the mouse pointer, where it stands on $DISPLAY, shows or does not
+      (a hidden pointer is a cursor with no opaque pixel), as the X server's
+      XFIXES extension tells
 
 Exit status 0 when the check holds, 1 with the reason when it does not.
 """
 
+import ctypes
+import ctypes.util
 import sys
 
 WIDTH, HEIGHT = 640, 480
@@ -51,10 +58,13 @@ def pixel(picture, x, y):
     return tuple(pixels[i:i + 3])
 
 
-def window(path):
+def window(path, any_size=False):
+    """A screenshot of the window: 640 x 480, or with any_size any 4:3 size
+    (the picture filling it)."""
     picture = read_ppm(path)
-    if picture[:2] != (WIDTH, HEIGHT):
-        raise SystemExit(f"{path}: the window is {picture[0]} x {picture[1]}, not {WIDTH} x {HEIGHT}")
+    width, height = picture[:2]
+    if (width, height) != (WIDTH, HEIGHT) and not (any_size and width * 3 == height * 4):
+        raise SystemExit(f"{path}: the window is {width} x {height}, not {WIDTH} x {HEIGHT}")
     return picture
 
 
@@ -63,30 +73,34 @@ def fail(reason):
     sys.exit(1)
 
 
-def source_row(y, picture_height):
-    """The picture row that window row y shows: the one under its centre."""
-    return (2 * y + 1) * picture_height // (2 * HEIGHT)
+def source_row(y, picture_height, window_height=HEIGHT):
+    """The picture row (or column) that window row (or column) y shows: the
+    one under its centre."""
+    return (2 * y + 1) * picture_height // (2 * window_height)
 
 
-def text_rows(first, last, picture_height):
+def text_rows(first, last, picture_height, window_height=HEIGHT):
     """The window rows that show the text rows first..last of the picture."""
-    return [y for y in range(HEIGHT) if first <= source_row(y, picture_height) // 16 + 1 <= last]
+    return [y for y in range(window_height)
+            if first <= source_row(y, picture_height, window_height) // 16 + 1 <= last]
 
 
 def check_text(shot_path, expected_path, first=1, last=25):
-    shot, expected = window(shot_path), read_ppm(expected_path)
+    shot, expected = window(shot_path, any_size=True), read_ppm(expected_path)
+    width, height = shot[:2]
     if expected[:2] != (WIDTH, 400):
         fail(f"{expected_path}: not a text-mode picture")
+    columns = [source_row(x, WIDTH, width) for x in range(width)]
     wrong = []
-    for y in text_rows(first, last, 400):
-        source = source_row(y, 400)
-        for x in range(WIDTH):
-            if pixel(shot, x, y) != pixel(expected, x, source):
+    for y in text_rows(first, last, 400, height):
+        source = source_row(y, 400, height)
+        for x in range(width):
+            if pixel(shot, x, y) != pixel(expected, columns[x], source):
                 wrong.append((x, y))
     if wrong:
         x, y = wrong[0]
         fail(f"{len(wrong)} pixels differ from the emulated screen, the first at ({x}, {y}) in the window: "
-             f"{pixel(shot, x, y)} instead of {pixel(expected, x, source_row(y, 400))}")
+             f"{pixel(shot, x, y)} instead of {pixel(expected, columns[x], source_row(y, 400, height))}")
 
 
 def check_differs(shot_path, other_path, first, last):
@@ -117,12 +131,43 @@ def check_moved(shot_path, other_path):
         fail("the worm did not move")
 
 
+class CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong))]
+
+
+def check_pointer(expected):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the display")
+    image = xfixes.XFixesGetCursorImage(display)
+    if not image:
+        fail("the X server tells no cursor image")
+    cursor = image.contents
+    opaque = any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+    size = (cursor.width, cursor.height)
+    x11.XFree(image)
+    x11.XCloseDisplay(display)
+    if opaque != (expected == "shown"):
+        fail(f"the pointer ({size[0]} x {size[1]}) is {'shown' if opaque else 'hidden'}, not {expected}")
+
+
 def main(args):
     checks = {
         "text": lambda a: check_text(a[0], a[1], *map(int, a[2:4])),
         "differs": lambda a: check_differs(a[0], a[1], int(a[2]), int(a[3])),
         "arena": lambda a: check_arena(a[0]),
         "moved": lambda a: check_moved(a[0], a[1]),
+        "pointer": lambda a: check_pointer(a[0]),
     }
     if not args or args[0] not in checks:
         raise SystemExit(__doc__)

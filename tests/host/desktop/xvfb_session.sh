@@ -1,5 +1,6 @@
 # Sourced by the tests and benchmarks of the real window: a work folder, a
-# virtual X server on a display of its own (DISPLAY is exported), and a
+# virtual X server on a display of its own (DISPLAY is exported; its screen
+# $xvfb_screen, 1024x768x24 unless set), with no window manager, and a
 # clean-up at exit that ends the game ($game_pid) and the server.
 
 work=$(mktemp -d)
@@ -15,7 +16,7 @@ step() { echo "-- $*"; }
 
 # Xvfb picks a free display number and tells it.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1024x768x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Full screen, with and without a window manager. With none (a kiosk,
+# `startx kiemura`), under a bare virtual X server, the window itself covers
+# the display, borderless; under openbox, the window manager makes it full
+# screen. Either way the picture is laid out for the size the window really
+# has, and F11 makes it a window and back, from a full-screen start and from
+# --window. Under the window manager, a minimised window stands still.
+# Exits 77 (skipped) when Xvfb, xdotool, x11-utils or ImageMagick is missing;
+# without openbox, only the bare server is tried.
+#
+# Usage: desktop_fullscreen_e2e.sh KIEMURA KIEMURA_SIM
+set -euo pipefail
+
+game=$1
+sim=$2
+here=$(cd "$(dirname "$0")" && pwd)
+check() { python3 "$here/e2e_screen.py" "$@"; }
+
+for tool in Xvfb xdotool xwininfo xprop import python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+# A display larger than the window kiemura opens on it.
+xvfb_screen=1280x960x24
+source "$here/xvfb_session.sh"
+
+printf 'stop 500\n' >"$work/settings.script"
+"$sim" "$work/settings.script" --screen "$work/settings.ppm" >/dev/null
+
+# WIDTHxHEIGHT+X+Y of the window as the X server has it.
+geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print w "x" h "+" x "+" y}'
+}
+# The window is at GEOMETRY (WIDTHxHEIGHT+X+Y, or only WIDTHxHEIGHT where
+# a window manager places it) and shows the settings screen laid out for its
+# size, pixel for pixel.
+expect() {
+  sleep 1
+  local at
+  at=$(geometry)
+  [[ "$1" == *+* ]] || at=${at%%+*}
+  [ "$at" = "$1" ] || { echo "the window is at $(geometry), not $1"; exit 1; }
+  import -window "$window" -depth 8 "ppm:$work/shot.ppm"
+  check text "$work/shot.ppm" "$work/settings.ppm"
+}
+start() {
+  "$game" "$@" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+  [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
+  xdotool windowfocus --sync "$window"
+  sleep 1
+}
+stop() {
+  kill "$game_pid"
+  wait "$game_pid" || { echo "exit status $?"; cat "$work/game.log"; exit 1; }
+  game_pid=
+}
+# F11 to a window, back to full screen, and from a start in a window to full
+# screen; WINDOWED is where the window goes.
+switches() {
+  local windowed=$1
+  start
+  expect 1280x960+0+0
+  step "F11: a window of 640 x 480"
+  xdotool key F11
+  expect "$windowed"
+  step "F11 again: full screen again"
+  xdotool key F11
+  expect 1280x960+0+0
+  stop
+
+  step "started in a window, then F11: full screen"
+  start --window
+  expect "$windowed"
+  xdotool key F11
+  expect 1280x960+0+0
+  stop
+}
+
+step "no window manager: full screen is the window over the whole display"
+switches 640x480+320+240
+
+command -v openbox >/dev/null || { echo "passed (openbox is not installed: no window manager tried)"; exit 0; }
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+step "openbox: the window manager makes the window full screen"
+switches 640x480
+
+step "openbox: a minimised window stands still"
+# The replay's stop, in virtual time, falls short of the real time the run
+# took by about the time the window was minimised.
+began=$(date +%s%3N)
+start --window --record "$work/minimised.txt"
+xdotool windowminimize --sync "$window"
+sleep 4
+xdotool windowactivate "$window" 2>/dev/null
+sleep 1
+stop
+took=$(($(date +%s%3N) - began))
+stood=$(awk '$1 == "stop" {printf "%d", $2}' "$work/minimised.txt")
+[ -n "$stood" ] && [ "$stood" -lt $((took - 3000)) ] ||
+  { echo "the game ran ${stood:-?} ms of the run's $took ms"; exit 1; }
+echo "passed"
