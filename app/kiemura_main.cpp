@@ -48,7 +48,7 @@ class HelpFormatter : public CLI::Formatter {
 // A command line that cannot be run, in the program's own words where the
 // option library's are known, with where the options are listed.
 std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
-  const std::string said = error.what();
+  std::string said = error.what();
   const std::string listed = " (kiemura --help lists the options)";
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     std::string words;
