@@ -43,16 +43,16 @@ std::int64_t localHundredths() {
 
 void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
 
-std::optional<KeyEvent> takeKey() {
+std::optional<PageKey> takeKey() {
   // KeyboardEvent.code names are short ASCII words.
   char code[64] = {};
   double time = 0;
   const int kind = kiemura_page_take_key(code, sizeof code, &time);
   if (kind == 0) return std::nullopt;
-  KeyEvent event;
-  event.kind = kind == 1   ? KeyEvent::Kind::Down
-               : kind == 2 ? KeyEvent::Kind::Up
-                           : KeyEvent::Kind::FocusLost;
+  PageKey event;
+  event.kind = kind == 1   ? PageKey::Kind::Down
+               : kind == 2 ? PageKey::Kind::Up
+                           : PageKey::Kind::FocusLost;
   event.code = code;
   event.time = std::llround(time * 1e6);
   return event;

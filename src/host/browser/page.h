@@ -34,14 +34,14 @@ std::int64_t localHundredths();
 void sleep(int milliseconds);
 
 // A key event of the page, or the page losing the keyboard.
-struct KeyEvent {
+struct PageKey {
   enum class Kind { Down, Up, FocusLost };
   Kind kind = Kind::Down;
   std::string code;      // KeyboardEvent.code
   Nanoseconds time = 0;  // when it arrived, on the page's clock
 };
 // The oldest key event waiting, if any.
-std::optional<KeyEvent> takeKey();
+std::optional<PageKey> takeKey();
 
 // How a run is played.
 enum class RunKind {

@@ -47,10 +47,10 @@ void PageHost::takeKeys(platform::Machine& machine) {
     // Keys reach only a game played at the keyboard.
     if (feed_ == nullptr) continue;
     const Nanoseconds at = pacer_.virtualAt(event->time);
-    if (event->kind == page::KeyEvent::Kind::FocusLost) {
+    if (event->kind == page::PageKey::Kind::FocusLost) {
       feed_->releaseHeld(at, machine.keyboard());
     } else {
-      feed_->keyEvent(event->code, event->kind == page::KeyEvent::Kind::Down, at,
+      feed_->keyEvent(event->code, event->kind == page::PageKey::Kind::Down, at,
                       machine.keyboard());
     }
   }
