@@ -14,7 +14,6 @@
 #include "game/record.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/game_outputs.h"
-#include "host/desktop/live_session.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/recorder.h"
@@ -22,6 +21,7 @@
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
 #include "run/checkpoints.h"
+#include "run/live_run.h"
 #include "run/quoted_text.h"
 #include "run/script.h"
 #include "run/script_run.h"
@@ -68,7 +68,7 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
   const auto state = std::make_unique<run::RunState>(startHundredths);
   const cycle::Cycle& cycle = state->cycle;
   platform::Machine& machine = state->machine;
-  LiveSession session(*state, recorder ? &*recorder : nullptr, checkpoints);
+  run::LiveRun session(*state, recorder ? &*recorder : nullptr, checkpoints);
   DesktopHost host(window, monotonicNow(), report);
   host.feedSession(&session);
   while (!cycle.ended() && !(host.quitRequested() && session.mayStopHere())) {

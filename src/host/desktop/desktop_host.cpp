@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "host/desktop/live_session.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/stop_signals.h"
 #include "host/desktop/window.h"
 #include "host/key_table.h"
+#include "run/live_run.h"
 
 namespace host::desktop {
 namespace {

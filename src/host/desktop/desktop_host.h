@@ -16,11 +16,14 @@
 
 union SDL_Event;
 
+namespace run {
+class LiveRun;
+}
+
 namespace host::desktop {
 
 class Window;
 class PaceReport;
-class LiveSession;
 
 using host::Nanoseconds;
 
@@ -52,7 +55,7 @@ class DesktopHost final {
   // records them, and when the host falls far behind, the session makes
   // virtual time jump between two steps. Without a session the game's keys
   // are not taken. The session must outlive the host.
-  void feedSession(LiveSession* session) { session_ = session; }
+  void feedSession(run::LiveRun* session) { session_ = session; }
   // A replay played back: the game keys of the real keyboard are ignored,
   // and when the host falls far behind, real time is taken as it comes
   // instead of virtual time jumping (the replay has its own jumps).
@@ -113,7 +116,7 @@ class DesktopHost final {
   bool quit_ = false;
   bool minimised_ = false;
   bool hidden_ = false;
-  LiveSession* session_ = nullptr;
+  run::LiveRun* session_ = nullptr;
   bool playback_ = false;
 };
 

@@ -19,11 +19,12 @@
 
 #include "cycle/cycle.h"
 #include "platform/machine.h"
+#include "run/run_log.h"
 #include "run/script.h"
 
 namespace host::desktop {
 
-class Recorder {
+class Recorder final : public run::RunLog {
  public:
   // Makes what has been written to the stream whole where it is kept,
   // followed by `ending` until more is written.
@@ -35,11 +36,11 @@ class Recorder {
 
   // After every step: the seed once start-up has seeded the generator; the
   // replay settled after start-up and at a game end.
-  void stepped(const cycle::Step& step, platform::Machine& machine);
-  void keyEvent(const run::KeyEvent& event);
-  void skipped(const run::ClockSkip& skip);
+  void stepped(const cycle::Step& step, platform::Machine& machine) override;
+  void keyEvent(const run::KeyEvent& event) override;
+  void skipped(const run::ClockSkip& skip) override;
   // The run ended at virtual time `at`: the stop, and the last settling.
-  void finish(platform::Nanoseconds at);
+  void finish(platform::Nanoseconds at) override;
 
  private:
   // The releases of the keys held now and a stop just after this moment.

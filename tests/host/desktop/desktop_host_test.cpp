@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "host/desktop/live_session.h"
 #include "host/desktop/pointer_sight.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/window.h"
 #include "platform/machine.h"
+#include "run/live_run.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ class DesktopHostTest : public testing::Test {
   game::Record& record_ = state_.record;
   platform::Machine& machine_ = state_.machine;
   cycle::Cycle& cycle_ = state_.cycle;
-  host::desktop::LiveSession session_{state_, nullptr, nullptr};
+  run::LiveRun session_{state_, nullptr, nullptr};
   std::unique_ptr<host::desktop::DesktopHost> host_;
 };
 

@@ -3,7 +3,7 @@
 // feeds them, must give a replay that the simulator plays to the same
 // record and screen at every game end.
 
-#include "host/desktop/live_session.h"
+#include "run/live_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/recorder.h"
 #include "host/output/output.h"
 #include "run/script.h"
 #include "run/script_run.h"
@@ -41,7 +42,7 @@ class LiveHost {
   LiveHost(const run::Script& plan, std::vector<Nanoseconds> skipRequests)
       : plan_(plan), skipRequests_(std::move(skipRequests)) {}
 
-  void attach(LiveSession& session) { session_ = &session; }
+  void attach(run::LiveRun& session) { session_ = &session; }
 
   void feed(const platform::Machine& machine) {
     constexpr Nanoseconds lead = 3 * ms;
@@ -69,7 +70,7 @@ class LiveHost {
 
   run::Script plan_;
   std::vector<Nanoseconds> skipRequests_;
-  LiveSession* session_ = nullptr;
+  run::LiveRun* session_ = nullptr;
   std::size_t nextKey_ = 0;
   std::size_t nextSkip_ = 0;
   std::uint64_t state_ = 12345;
@@ -100,7 +101,7 @@ LiveRun playLive(const run::Script& plan, std::vector<Nanoseconds> skipRequests,
   run::RunState state(startHundredths);
   platform::Machine& machine = state.machine;
   const cycle::Cycle& cycle = state.cycle;
-  LiveSession session(state, &recorder, &checkpointWriter);
+  run::LiveRun session(state, &recorder, &checkpointWriter);
   LiveHost host(plan, std::move(skipRequests));
   host.attach(session);
   int gameEnds = 0;
@@ -152,7 +153,7 @@ const char* const plan =
     "at 18400 press left\nat 18450 press d\nat 19400 release d\nat 19500 release left\n"
     "at 34000 press esc\nat 34060 release esc\n";
 
-TEST(LiveSession, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) {
+TEST(LiveRun, ARecordedGamePlaysBackToTheSameRecordAndScreenAtEveryGameEnd) {
   // Jumps in the settings loop, in games and in a wipe.
   const std::vector<Nanoseconds> skipRequests{1150 * ms, 2000 * ms, 12'900 * ms, 13'500 * ms,
                                               19'000 * ms};
@@ -189,12 +190,12 @@ void recordKilled(const run::Script& planned, const std::filesystem::path& path,
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
 }
 
-TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
+TEST(LiveRun, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
   namespace fs = std::filesystem;
   const run::Script planned = run::parseScript(plan, "plan");
   const std::vector<nlohmann::json> whole = lines(playLive(planned, {}).checkpoints);
   ASSERT_EQ(whole.size(), 4u);  // three game ends, then the program's end
-  const fs::path folder = testFolder("live_session_killed");
+  const fs::path folder = testFolder("live_run_killed");
   fs::remove_all(folder);
   fs::create_directories(folder);
   for (int gameEnds = 1; gameEnds <= 3; ++gameEnds) {
@@ -215,10 +216,10 @@ TEST(LiveSession, AReplayKilledAfterAGameEndPlaysToThatGameEndAndNoFurther) {
   fs::remove_all(folder);
 }
 
-TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
+TEST(LiveRun, AKeyTakesEffectAtTheStampItGets) {
   run::RunState state;
   platform::Machine& machine = state.machine;
-  LiveSession session(state, nullptr, nullptr);
+  run::LiveRun session(state, nullptr, nullptr);
   machine.clock().skipTo(10 * ms);
   machine.flushTypeAhead();  // the keyboard has delivered up to now
   const Nanoseconds flushed = machine.now();
@@ -228,7 +229,7 @@ TEST(LiveSession, AKeyTakesEffectAtTheStampItGets) {
   EXPECT_EQ(session.deliverKey(keys::d, KeyAction::Press, 50 * ms)->at, 50 * ms);
 }
 
-TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
+TEST(LiveRun, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
   // A game that runs into the wall; a jump asked for right after the game
   // end (which takes no time) is made one step later.
   std::ostringstream replay;
@@ -244,7 +245,7 @@ TEST(LiveSession, AJumpWaitsForAPlaceBetweenStepsThatNoOtherShares) {
     }
   }
   const cycle::Cycle& cycle = state.cycle;
-  LiveSession session(state, &recorder, nullptr);
+  run::LiveRun session(state, &recorder, nullptr);
   while (session.step().ran != game::Routine::HELL) ASSERT_FALSE(cycle.ended());
   const Nanoseconds gameEnd = machine.now();
   session.requestSkip(gameEnd + 1000 * ms);

@@ -7,30 +7,31 @@
 //   after a step that took time, so that the virtual time of the jump names
 //   the place between steps where it was made.
 //
-// Each is written to the recorder, if there is one; the checkpoint writer,
-// if there is one, sees every step.
+// Each is written to the host's log, if there is one; the checkpoint writer,
+// if there is one, sees every step. The desktop game plays on one; a peer
+// over the network or the page can play on one the same way.
 
 #include <optional>
 
 #include "cycle/cycle.h"
-#include "host/desktop/recorder.h"
 #include "run/checkpoints.h"
 #include "run/key_input.h"
+#include "run/run_log.h"
 #include "run/run_state.h"
 
-namespace host::desktop {
+namespace run {
 
-class LiveSession {
+class LiveRun {
  public:
-  // A session over the run; the recorder and the checkpoint writer may be
-  // nullptr. All must outlive the session.
-  LiveSession(run::RunState& run, Recorder* recorder, run::CheckpointWriter* checkpoints);
+  // A live run over the run's state; the log and the checkpoint writer may be
+  // nullptr. All must outlive the live run.
+  LiveRun(RunState& run, RunLog* log, CheckpointWriter* checkpoints);
 
   // A key of the host went down or up, wanted at `wanted`; the event as the
-  // keyboard got it and the recorder wrote it, or nothing when it changes
-  // nothing (run::KeyInput).
-  std::optional<run::KeyEvent> deliverKey(platform::Key key, run::KeyAction action,
-                                          platform::Nanoseconds wanted);
+  // keyboard got it and the log has it, or nothing when it changes
+  // nothing (KeyInput).
+  std::optional<KeyEvent> deliverKey(platform::Key key, KeyAction action,
+                                     platform::Nanoseconds wanted);
   // Every key down goes up at `wanted` (the host lost the keyboard).
   void releaseHeldKeys(platform::Nanoseconds wanted);
   // The key events that come next were taken at once.
@@ -47,19 +48,19 @@ class LiveSession {
   // Whether the run may stop here: between two steps, after a step that
   // took time, where a replay's stop time finds it.
   bool mayStopHere() const;
-  // The run is over: the recorder's stop and the last checkpoint.
+  // The run is over: the log's end and the last checkpoint.
   void finish();
 
  private:
   void skipIfAsked();
   void stepped(const cycle::Step& step);
-  void record(const run::KeyEvent& event);
+  void record(const KeyEvent& event);
 
-  run::RunState& run_;
-  Recorder* recorder_;
-  run::CheckpointWriter* checkpoints_;
+  RunState& run_;
+  RunLog* log_;
+  CheckpointWriter* checkpoints_;
   platform::Nanoseconds skipTo_ = 0;  // 0: no jump asked for
   platform::Nanoseconds lastStepBegan_ = -1;
 };
 
-}  // namespace host::desktop
+}  // namespace run
