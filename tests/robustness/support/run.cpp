@@ -36,6 +36,19 @@ std::span<const std::uint8_t> commandsOf(std::span<const std::uint8_t> bytes) {
   return bytes.size() > headerBytes ? bytes.subspan(headerBytes) : std::span<const std::uint8_t>{};
 }
 
+// What a run played by the player under the check came to.
+void fillReport(PlayReport& report, const run::ScriptRun& run, const InvariantCheck& check,
+                const Player& player) {
+  report.result = run.result();
+  report.violation = check.violation();
+  report.ticks = check.ticks();
+  report.games = check.games();
+  report.reached = check.reached();
+  report.record = run.record();
+  report.screen = run.machine().screen();
+  report.replay.keyEvents = player.keyEvents();
+}
+
 }  // namespace
 
 PlayReport play(CommandSource& commands, const PlayStart& start) {
@@ -49,20 +62,13 @@ PlayReport play(CommandSource& commands, const PlayStart& start) {
   run.addObserver(check);
   run.addObserver(player);
 
-  PlayReport report;
+  PlayReport played;
   const auto ticksLeft = [&] { return start.maxTicks == 0 || check.ticks() < start.maxTicks; };
   while (!run.finished() && ticksLeft()) run.stepOnce();
-  report.result = run.result();
-  report.violation = check.violation();
-  report.ticks = check.ticks();
-  report.games = check.games();
-  report.reached = check.reached();
-  report.record = run.record();
-  report.screen = run.machine().screen();
-  report.replay = script;
-  report.replay.keyEvents = player.keyEvents();
-  if (!ticksLeft()) report.replay.stop = report.result.virtualTime;
-  return report;
+  played.replay = script;
+  fillReport(played, run, check, player);
+  if (!ticksLeft()) played.replay.stop = played.result.virtualTime;
+  return played;
 }
 
 PlayReport playBytes(std::span<const std::uint8_t> bytes, platform::Nanoseconds stop,
@@ -252,14 +258,7 @@ PlayReport OpeningPlays::play(std::span<const std::uint8_t> input, const InputBo
   while (!run.finished() && spent.within(bounds)) run.stepOnce();
   place.relay.to.clear();
 
-  report.result = run.result();
-  report.violation = check.violation();
-  report.ticks = check.ticks();
-  report.games = check.games();
-  report.reached = check.reached();
-  report.record = run.record();
-  report.screen = run.machine().screen();
-  report.replay.keyEvents = player.keyEvents();
+  fillReport(report, run, check, player);
   report.replay.stop = report.result.virtualTime;
   return report;
 }
