@@ -33,7 +33,7 @@ game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
 [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
 # There is no window manager: the window gets the keyboard from us.
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 sleep 2
 
 step "the window shows the game's icon"

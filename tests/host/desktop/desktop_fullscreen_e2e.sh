@@ -49,13 +49,7 @@ start() {
   game_pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
   [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
-  # The window is found as soon as it exists; it takes the keyboard only
-  # once it is mapped and viewable.
-  for _ in $(seq 100); do
-    xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && break
-    sleep 0.1
-  done
-  xdotool windowfocus --sync "$window"
+  focus_window "$window"
   sleep 1
 }
 stop() {

@@ -27,7 +27,7 @@ start() {
   window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
   [ -n "$window" ] || { cat "$work/game.log"; fail "no window"; }
   # There is no window manager: the window gets the keyboard from us.
-  xdotool windowfocus --sync "$window"
+  focus_window "$window"
   sleep 1
 }
 # Waits up to $1 seconds for the game to end; its exit status must be 0.

@@ -22,3 +22,14 @@ exec 3>&-
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# Gives the keyboard to window $1. A window is found as soon as it exists,
+# but takes the keyboard only once it is mapped and viewable: until then
+# the X server refuses the focus, so it is asked again for a few seconds.
+focus_window() {
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$1"
+}
