@@ -133,7 +133,7 @@ int gameMain(int argc, char** argv) {
     return host::desktop::usageStatus;
   }
   options.window.fullScreen = !window;
-  if (integerScale) options.window.scaling = host::desktop::Scaling::whole;
+  if (integerScale) options.window.scaling = host::desktop::Scaling::Whole;
   return host::desktop::playGame(options, std::cerr);
 }
 

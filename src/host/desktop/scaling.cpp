@@ -15,7 +15,7 @@ constexpr int graphicsHeight = platform::Screen::height;
 PictureLayout layOut(int width, int height, int pictureHeight, Scaling scaling) {
   if (width <= 0 || height <= 0 || pictureHeight <= 0) return {};
   const int k = std::min(width / pictureWidth, height / graphicsHeight);
-  if (scaling == Scaling::sharp || k < 1) {
+  if (scaling == Scaling::Sharp || k < 1) {
     const Rect box = letterbox(width, height);
     return {box, std::max(1, box.w / pictureWidth), std::max(1, box.h / pictureHeight)};
   }

@@ -17,8 +17,8 @@
 namespace host::desktop {
 
 enum class Scaling {
-  sharp,  // whole factor, then the rest interpolated
-  whole,  // whole factors only
+  Sharp,  // whole factor, then the rest interpolated
+  Whole,  // whole factors only
 };
 
 // Where the picture goes in an output, and the whole factors it is first

@@ -25,7 +25,7 @@ struct WindowOptions {
   // fits the desktop comfortably.
   int scale = 0;
   // How the picture is enlarged into the window.
-  Scaling scaling = Scaling::sharp;
+  Scaling scaling = Scaling::Sharp;
 };
 
 class Window {

@@ -1,6 +1,6 @@
 // The window's picture: the letterbox, its layout and the taps that scale
-// it, which window rows show which picture rows, and the conversion of only the rows that changed; the
-// window's icon.
+// it, which window rows show which picture rows, and the conversion of only
+// the rows that changed; the window's icon.
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ TEST_P(PictureLayoutSize, WholeFactorsAndThePlaceOfThePicture) {
   EXPECT_EQ(host::desktop::layOut(c.width, c.height, c.pictureHeight, c.scaling), c.expected);
 }
 
-constexpr Scaling sharp = Scaling::sharp;
-constexpr Scaling whole = Scaling::whole;
+constexpr Scaling sharp = Scaling::Sharp;
+constexpr Scaling whole = Scaling::Whole;
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, PictureLayoutSize,

@@ -8,6 +8,9 @@
       whole factor, the rest interpolated, so that every pixel has the same
       size and only its edges blend; only the text rows FIRST to LAST (from
       1) when given
+  e2e_screen.py whole SHOT EXPECTED
+      the window shows the text-mode picture EXPECTED by whole factors only
+      (kiemura --integer-scale), with black around it
   e2e_screen.py differs SHOT OTHER FIRST LAST
       the text rows FIRST to LAST of two text-mode screenshots differ
   e2e_screen.py arena SHOT
@@ -135,6 +138,28 @@ def check_text(shot_path, expected_path, first=1, last=25):
              f"{pixel(shot, x, y)} instead of {want}")
 
 
+def check_whole(shot_path, expected_path):
+    """The text-mode picture EXPECTED by whole factors only: each picture
+    pixel exactly k x ky window pixels, k the largest at which 640 x 480
+    fits, ky the whole factor nearest to 4:3 that fits; black around."""
+    shot, expected = read_ppm(shot_path), read_ppm(expected_path)
+    width, height = shot[:2]
+    k = min(width // WIDTH, height // HEIGHT)
+    ky = max(1, min((2 * k * HEIGHT + 400) // 800, height // 400))
+    left, top = (width - k * WIDTH) // 2, (height - ky * 400) // 2
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            inside = left <= x < left + k * WIDTH and top <= y < top + ky * 400
+            want = pixel(expected, (x - left) // k, (y - top) // ky) if inside else BLACK
+            if pixel(shot, x, y) != want:
+                wrong.append((x, y, want))
+    if wrong:
+        x, y, want = wrong[0]
+        fail(f"{len(wrong)} pixels differ from the picture at {k} x {ky}, the first at ({x}, {y}): "
+             f"{pixel(shot, x, y)} instead of {want}")
+
+
 def check_differs(shot_path, other_path, first, last):
     shot, other = window(shot_path), window(other_path)
     if all(pixel(shot, x, y) == pixel(other, x, y) for y in text_rows(first, last, taps(400, HEIGHT)) for x in range(WIDTH)):
@@ -196,6 +221,7 @@ def check_pointer(expected):
 def main(args):
     checks = {
         "text": lambda a: check_text(a[0], a[1], *map(int, a[2:4])),
+        "whole": lambda a: check_whole(a[0], a[1]),
         "differs": lambda a: check_differs(a[0], a[1], int(a[2]), int(a[3])),
         "arena": lambda a: check_arena(a[0]),
         "moved": lambda a: check_moved(a[0], a[1]),
