@@ -84,6 +84,7 @@ std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
 int gameMain(int argc, char** argv) {
   host::desktop::GameOptions options;
   bool window = false;
+  bool integerScale = false;
   CLI::App app{description, "kiemura"};
   app.formatter(std::make_shared<HelpFormatter>());
   app.get_formatter()->column_width(22);
@@ -96,6 +97,11 @@ int gameMain(int argc, char** argv) {
                  "size that fits the desktop)")
       ->option_text("N")
       ->transform(app::decimalIn(1, 16));
+  app.add_flag("--integer-scale", integerScale,
+               "enlarge the picture by whole factors only, with black\n"
+               "around it (without it, by the largest whole factor and\n"
+               "the small rest smoothly, so only pixel edges blend)")
+      ->disable_flag_override();
   CLI::Option* record = app.add_option("--record", options.record,
                                        "write the run as a replay to FILE as it goes (played\n"
                                        "by kiemura --replay FILE or kiemura-sim FILE)")
@@ -127,6 +133,7 @@ int gameMain(int argc, char** argv) {
     return host::desktop::usageStatus;
   }
   options.window.fullScreen = !window;
+  if (integerScale) options.window.scaling = host::desktop::Scaling::Whole;
   return host::desktop::playGame(options, std::cerr);
 }
 

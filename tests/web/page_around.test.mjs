@@ -60,6 +60,32 @@ describe('the page around the game', () => {
       const fillsWidth = Math.abs(picture.width - (width - 2 * layout.padding)) < 1;
       const fillsHeight = Math.abs(picture.height - screen.height) < 1;
       assert.ok(fillsWidth || fillsHeight, `${size}: the picture could be larger: ${JSON.stringify(layout)}`);
+      // The sharp look: the canvas holds the picture repeated by the largest
+      // whole factor that fits its place, and the browser scales the rest.
+      const factor = Math.max(1, Math.floor(picture.width / 640 + 1e-6));
+      await page.waitForFunction((k) => document.getElementById('game').width === 640 * k, factor);
+      const shown = await page.evaluate((k) => {
+        const canvas = document.getElementById('game');
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const rows = canvas.height / k;
+        let repeated = true;
+        const picture = new Uint8Array(640 * rows * 3);
+        for (let y = 0; y < canvas.height; ++y) {
+          for (let x = 0; x < canvas.width; ++x) {
+            const at = (y * canvas.width + x) * 4;
+            const from = ((y - (y % k)) * canvas.width + (x - (x % k))) * 4;
+            for (let c = 0; c < 3; ++c) repeated &&= pixels[at + c] === pixels[from + c];
+            if (x % k === 0 && y % k === 0) picture.set(pixels.subarray(at, at + 3), ((y / k) * 640 + x / k) * 3);
+          }
+        }
+        let text = '';
+        for (let i = 0; i < picture.length; i += 0x8000) text += String.fromCharCode(...picture.subarray(i, i + 0x8000));
+        return { rows, repeated, picture: btoa(text), rendering: getComputedStyle(canvas).imageRendering };
+      }, factor);
+      assert.equal(shown.rows, 400, `${size}: the canvas is not the text picture at ${factor} x`);
+      assert.ok(shown.repeated, `${size}: the canvas's pixels are not the picture's repeated ${factor} x ${factor}`);
+      assert.equal(shown.picture, (await snapshot(page)).canvas, `${size}: the canvas shows another picture`);
+      assert.equal(shown.rendering, 'auto', `${size}: the browser does not scale the rest smoothly`);
     }
     await page.setViewportSize({ width: 1280, height: 720 });
   });

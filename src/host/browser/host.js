@@ -31,10 +31,18 @@ Module.kiemuraPage = (function () {
   let taken = null;
   let current = null;
   let lastResult = null;
+  // The canvas shows the picture in the sharp look: its own pixels are the
+  // picture's repeated by the largest whole factor that fits its place on
+  // the display, and the browser scales the small rest smoothly, so every
+  // pixel comes out the same size with only its edges blended. The picture
+  // itself, pixel for pixel, is kept in a canvas of its own.
   let canvas = null;
   let context = null;
+  let picture = null;
+  let pictureContext = null;
   let image = null;
   let screen = null;
+  let factor = 1;
 
   function emit(name, detail) {
     for (const listener of listeners[name]) listener(detail);
@@ -78,10 +86,42 @@ Module.kiemuraPage = (function () {
     queueKey(kind, event.code);
   }
 
+  // The picture's rows first to last - 1 repeated into the canvas.
+  function enlarge(first, last) {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, first, WIDTH, last - first, 0, first * factor, WIDTH * factor, (last - first) * factor);
+  }
+
+  // The canvas's own size for the picture and the whole factor that fits
+  // its place, `shownWidth` display pixels wide; drawn anew when it changes.
+  function fit(shownWidth) {
+    const fitting = Math.max(1, Math.floor(shownWidth / WIDTH + 1e-6));
+    if (fitting === factor && canvas.width === WIDTH * factor && canvas.height === picture.height * factor) return;
+    factor = fitting;
+    canvas.width = WIDTH * factor;
+    canvas.height = picture.height * factor;
+    enlarge(0, picture.height);
+  }
+
+  function shownWidth() {
+    return canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1);
+  }
+
   function attach(canvasElement, screenElement) {
     canvas = canvasElement;
     screen = screenElement || canvasElement;
     context = canvas.getContext('2d', { alpha: false });
+    picture = document.createElement('canvas');
+    picture.width = WIDTH;
+    picture.height = canvas.height;
+    pictureContext = picture.getContext('2d', { alpha: false });
+    if (typeof ResizeObserver !== 'undefined') {
+      new ResizeObserver((entries) => {
+        const entry = entries[entries.length - 1];
+        const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        fit(exact ? exact.inlineSize : shownWidth());
+      }).observe(canvas);
+    }
     canvas.addEventListener('keydown', (event) => onKey(event, KEY_DOWN));
     canvas.addEventListener('keyup', (event) => onKey(event, KEY_UP));
     canvas.addEventListener('blur', loseFocus);
@@ -121,7 +161,7 @@ Module.kiemuraPage = (function () {
       return lastResult;
     },
     pictureHeight() {
-      return canvas ? canvas.height : 0;
+      return picture ? picture.height : 0;
     },
 
     // What the host calls.
@@ -149,16 +189,22 @@ Module.kiemuraPage = (function () {
     },
     show(rgba, height, first, last) {
       if (!context) return;
-      if (canvas.height !== height || !image) {
-        canvas.width = WIDTH;
-        canvas.height = height;
-        image = context.createImageData(WIDTH, height);
+      if (picture.height !== height || !image) {
+        picture.height = height;
+        image = pictureContext.createImageData(WIDTH, height);
         first = 0;
         last = height;
       }
       const rowBytes = WIDTH * 4;
       image.data.set(rgba.subarray(first * rowBytes, last * rowBytes), first * rowBytes);
-      context.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
+      pictureContext.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
+      if (canvas.height !== height * factor) {
+        canvas.width = WIDTH * factor;
+        canvas.height = height * factor;
+        first = 0;
+        last = height;
+      }
+      enlarge(first, last);
       emit('picture', height);
     },
     runStarted() {
@@ -176,7 +222,7 @@ Module.kiemuraPage = (function () {
     answer(answer) {
       const question = asked.shift();
       if (question.withCanvas && context) {
-        answer.canvas = context.getImageData(0, 0, WIDTH, canvas.height).data;
+        answer.canvas = pictureContext.getImageData(0, 0, WIDTH, picture.height).data;
       }
       question.resolve(answer);
     },

@@ -16,19 +16,4 @@ Rect letterbox(int width, int height) {
   return r;
 }
 
-int pictureRowAt(int y, int pictureHeight, int boxHeight) {
-  return static_cast<int>((2LL * y + 1) * pictureHeight / (2LL * boxHeight));
-}
-
-RowRange boxRowsShowing(RowRange rows, int pictureHeight, const Rect& box) {
-  if (rows.empty() || pictureHeight <= 0) return {};
-  // The first box row whose centre falls on picture row `row` or below.
-  const auto firstShowing = [&](int row) {
-    const long long above = 2LL * row * box.h - pictureHeight;
-    return above <= 0 ? 0
-                      : static_cast<int>((above + 2LL * pictureHeight - 1) / (2LL * pictureHeight));
-  };
-  return {firstShowing(rows.first), firstShowing(rows.last)};
-}
-
 }  // namespace host::desktop

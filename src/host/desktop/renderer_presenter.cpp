@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/desktop/letterbox.h"
+#include "host/desktop/scaling.h"
 
 namespace host::desktop {
 namespace {
@@ -49,7 +49,8 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
-std::unique_ptr<RendererPresenter> RendererPresenter::over(SDL_Renderer* renderer) {
+std::unique_ptr<RendererPresenter> RendererPresenter::over(SDL_Renderer* renderer,
+                                                           Scaling scaling) {
   SDL_Texture* texture = SDL_CreateTexture(
       renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pictureWidth, pictureHeight);
   if (texture == nullptr) {
@@ -57,10 +58,11 @@ std::unique_ptr<RendererPresenter> RendererPresenter::over(SDL_Renderer* rendere
     return nullptr;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  return std::unique_ptr<RendererPresenter>(new RendererPresenter(renderer, texture));
+  return std::unique_ptr<RendererPresenter>(new RendererPresenter(renderer, texture, scaling));
 }
 
 RendererPresenter::~RendererPresenter() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
 }
@@ -76,15 +78,51 @@ void RendererPresenter::present(const Picture& picture, RowRange changed, bool /
   int width = 0;
   int height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Rect box = letterbox(width, height);
+  const PictureLayout layout = layOut(width, height, picture.height(), scaling_);
+  const Rect& box = layout.box;
   const SDL_Rect source{0, 0, pictureWidth, picture.height()};
   const SDL_Rect target{box.x, box.y, box.w, box.h};
+  const int enlargedWidth = layout.wholeX * pictureWidth;
+  const int enlargedHeight = layout.wholeY * picture.height();
+  // The picture repeated by the whole factors on the GPU first, then
+  // interpolated the rest of the way into the box; a box of whole factors
+  // takes the picture itself.
+  SDL_Texture* shown = texture_;
+  SDL_Rect shownPart = source;
+  const bool wholeFactors = enlargedWidth == box.w && enlargedHeight == box.h;
+  const bool unenlarged = layout.wholeX == 1 && layout.wholeY == 1;
+  if (!wholeFactors && !unenlarged && makeEnlarged(enlargedWidth, enlargedHeight)) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(renderer_, enlarged_);
+    SDL_RenderCopy(renderer_, texture_, &source, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    shown = enlarged_;
+    shownPart = {0, 0, enlargedWidth, enlargedHeight};
+  } else {
+    // Without a texture to draw into, the whole way is interpolated:
+    // softer, but still with every pixel the same size.
+    SDL_SetTextureScaleMode(texture_, wholeFactors ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
   // The renderer's back buffer holds nothing after a present: every frame
   // is drawn whole.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderCopy(renderer_, shown, &shownPart, &target);
   SDL_RenderPresent(renderer_);
+}
+
+bool RendererPresenter::makeEnlarged(int width, int height) {
+  if (enlarged_ != nullptr && enlargedWidth_ == width && enlargedHeight_ == height) return true;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                width, height);
+  if (enlarged_ == nullptr) return false;
+  SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  enlargedWidth_ = width;
+  enlargedHeight_ = height;
+  return true;
 }
 
 }  // namespace host::desktop

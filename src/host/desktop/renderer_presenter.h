@@ -1,12 +1,14 @@
 #pragma once
-// Frames through SDL's renderer: the picture is a streaming texture, scaled
-// nearest-neighbour into the letterbox of the drawable (in pixels, so sharp
-// on high-DPI displays), presented in step with the display's refresh where
-// the driver offers it.
+// Frames through SDL's renderer: the picture is a streaming texture,
+// repeated by whole factors into a texture of its own (nearest-neighbour),
+// and that interpolated linearly into the picture's place in the drawable
+// (in pixels, so sharp on high-DPI displays); presented in step with the
+// display's refresh where the driver offers it.
 
 #include <memory>
 
 #include "host/desktop/presenter.h"
+#include "host/desktop/scaling.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -18,7 +20,7 @@ class RendererPresenter final : public Presenter {
  public:
   // A presenter over an existing renderer; nullptr when its texture cannot
   // be made.
-  static std::unique_ptr<RendererPresenter> over(SDL_Renderer* renderer);
+  static std::unique_ptr<RendererPresenter> over(SDL_Renderer* renderer, Scaling scaling);
   ~RendererPresenter() override;
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
@@ -26,11 +28,18 @@ class RendererPresenter final : public Presenter {
   void present(const Picture& picture, RowRange changed, bool whole) override;
 
  private:
-  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture)
-      : renderer_(renderer), texture_(texture) {}
+  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, Scaling scaling)
+      : renderer_(renderer), texture_(texture), scaling_(scaling) {}
+  // The texture of the picture repeated by whole factors, width x height;
+  // false where the renderer cannot draw into a texture.
+  bool makeEnlarged(int width, int height);
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
+  Scaling scaling_;
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedWidth_ = 0;
+  int enlargedHeight_ = 0;
 };
 
 // The renderer SDL offers for the window (in step with the refresh if it

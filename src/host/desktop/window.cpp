@@ -141,7 +141,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   setIcon(w->window_);
   // Before the window takes its place and size: a GPU renderer may make the
   // window anew, where it was opened.
-  if (!w->choosePresenter()) {
+  if (!w->choosePresenter(options.scaling)) {
     error = sdlFailure("cannot draw in the window");
     return nullptr;
   }
@@ -152,23 +152,23 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   return w;
 }
 
-bool Window::choosePresenter() {
+bool Window::choosePresenter(Scaling scaling) {
   SDL_Renderer* renderer = createRenderer(window_);
   // SDL_RENDER_DRIVER names the user's own choice of renderer.
   if (renderer != nullptr && (!drawsOnCpu(renderer) || isSet(std::getenv("SDL_RENDER_DRIVER")))) {
-    presenter_ = RendererPresenter::over(renderer);
+    presenter_ = RendererPresenter::over(renderer, scaling);
     presenterName_ = "gpu";
     return presenter_ != nullptr;
   }
   // Drawing on the CPU anyway: the window's own surface, row by row, costs
   // far less than a software rasterizer redrawing the whole window.
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-  presenter_ = SurfacePresenter::over(window_);
+  presenter_ = SurfacePresenter::over(window_, scaling);
   presenterName_ = "surface";
   if (presenter_ != nullptr) return true;
   renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) return false;
-  presenter_ = RendererPresenter::over(renderer);
+  presenter_ = RendererPresenter::over(renderer, scaling);
   presenterName_ = "software renderer";
   return presenter_ != nullptr;
 }

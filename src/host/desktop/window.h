@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: the emulated screen scaled into it as one 4:3 picture,
-// letterboxed, nearest-neighbour so that pixels stay crisp. It starts
+// letterboxed, every pixel the same size (the sharp look, or whole factors
+// only). It starts
 // full-screen on the desktop (no video-mode change) unless asked for a
 // window; F11 toggles between the two. Where no window manager runs, full
 // screen is the window itself, borderless, over the display's bounds.
@@ -11,6 +12,7 @@
 
 #include "host/desktop/picture.h"
 #include "host/desktop/presenter.h"
+#include "host/desktop/scaling.h"
 #include "platform/screen.h"
 
 struct SDL_Window;
@@ -22,6 +24,8 @@ struct WindowOptions {
   // The window's size as a multiple of 640 x 480; 0 picks the largest that
   // fits the desktop comfortably.
   int scale = 0;
+  // How the picture is enlarged into the window.
+  Scaling scaling = Scaling::Sharp;
 };
 
 class Window {
@@ -60,7 +64,7 @@ class Window {
  private:
   Window() = default;
   // Picks how frames reach the display; false when no way works.
-  bool choosePresenter();
+  bool choosePresenter(Scaling scaling);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;

@@ -3,8 +3,10 @@
 # `startx kiemura`), under a bare virtual X server, the window itself covers
 # the display, borderless; under openbox, the window manager makes it full
 # screen. Either way the picture is laid out for the size the window really
-# has, and F11 makes it a window and back, from a full-screen start and from
-# --window. Under the window manager, a minimised window stands still.
+# has (full screen on 1280 x 960, the text rows 2.4 x down, every one the
+# same height with only its edges blended; with --integer-scale, 2 x 2), and
+# F11 makes it a window and back, from a full-screen start and from --window.
+# Under the window manager, a minimised window stands still.
 # Exits 77 (skipped) when Xvfb, xdotool, x11-utils or ImageMagick is missing;
 # without openbox, only the bare server is tried.
 #
@@ -81,6 +83,13 @@ switches() {
 
 step "no window manager: full screen is the window over the whole display"
 switches 640x480+320+240
+
+step "--integer-scale: the text rows 2 x 2, with black around them"
+start --integer-scale
+sleep 1
+import -window "$window" -depth 8 "ppm:$work/whole.ppm"
+check whole "$work/whole.ppm" "$work/settings.ppm"
+stop
 
 command -v openbox >/dev/null || { echo "passed (openbox is not installed: no window manager tried)"; exit 0; }
 openbox >"$work/openbox.log" 2>&1 &

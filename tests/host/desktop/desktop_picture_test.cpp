@@ -1,22 +1,27 @@
-// The window's picture: the letterbox, which window rows show which
-// picture rows, and the conversion of only the rows that changed; the
-// window's icon.
+// The window's picture: the letterbox, its layout and the taps that scale
+// it, which window rows show which picture rows, and the conversion of only
+// the rows that changed; the window's icon.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "host/desktop/icon_pixels.h"
 #include "host/desktop/letterbox.h"
 #include "host/desktop/picture.h"
+#include "host/desktop/scaling.h"
 #include "platform/screen.h"
 
 namespace {
 
 using host::RowRange;
 using host::desktop::Picture;
+using host::desktop::PictureLayout;
 using host::desktop::Rect;
+using host::desktop::Scaling;
+using host::desktop::Tap;
 
 struct LetterboxCase {
   int width;
@@ -40,48 +45,127 @@ INSTANTIATE_TEST_SUITE_P(Letterbox, LetterboxSize,
                                          LetterboxCase{500, 900, {0, 262, 500, 375}},
                                          LetterboxCase{0, 0, {}}));
 
-TEST(BoxRows, EachRowShowsThePictureRowUnderItsCentre) {
-  // 400 rows into 480: every sixth picture row shows twice (rows 2 and 3
-  // of the box both show picture row 2).
-  EXPECT_EQ(host::desktop::pictureRowAt(0, 400, 480), 0);
-  EXPECT_EQ(host::desktop::pictureRowAt(1, 400, 480), 1);
-  EXPECT_EQ(host::desktop::pictureRowAt(2, 400, 480), 2);
-  EXPECT_EQ(host::desktop::pictureRowAt(3, 400, 480), 2);
-  EXPECT_EQ(host::desktop::pictureRowAt(4, 400, 480), 3);
-  EXPECT_EQ(host::desktop::pictureRowAt(479, 400, 480), 399);
-  // 480 into 1080: every row shows 2 or 3 times.
-  EXPECT_EQ(host::desktop::pictureRowAt(1079, 480, 1080), 479);
-  EXPECT_EQ(host::desktop::pictureRowAt(4, 480, 1080), 2);
-  // Unscaled, every row shows itself.
-  for (int y = 0; y < 480; ++y) EXPECT_EQ(host::desktop::pictureRowAt(y, 480, 480), y);
+struct LayoutCase {
+  int width;
+  int height;
+  int pictureHeight;
+  Scaling scaling;
+  PictureLayout expected;
+};
+
+class PictureLayoutSize : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PictureLayoutSize, WholeFactorsAndThePlaceOfThePicture) {
+  const LayoutCase& c = GetParam();
+  EXPECT_EQ(host::desktop::layOut(c.width, c.height, c.pictureHeight, c.scaling), c.expected);
 }
 
-TEST(BoxRows, ExactlyTheRowsShowingTheChangedPictureRows) {
-  struct Case {
-    int pictureHeight;
-    int boxHeight;
-    RowRange rows;
-  };
-  const Case cases[] = {
-      {400, 480, {0, 1}},      {400, 480, {399, 400}}, {400, 480, {17, 33}},
-      {480, 480, {100, 103}},  {480, 1080, {0, 480}},  {480, 1080, {5, 6}},
-      {400, 1080, {200, 201}}, {480, 300, {7, 9}},
-  };
-  for (const Case& c : cases) {
-    const Rect box{0, 0, c.boxHeight * 4 / 3, c.boxHeight};
-    RowRange expected{c.boxHeight, 0};
-    for (int y = 0; y < c.boxHeight; ++y) {
-      const int shown = static_cast<int>((y + 0.5) * c.pictureHeight / c.boxHeight);
-      if (shown >= c.rows.first && shown < c.rows.last) {
-        expected.first = std::min(expected.first, y);
-        expected.last = y + 1;
-      }
+constexpr Scaling sharp = Scaling::Sharp;
+constexpr Scaling whole = Scaling::Whole;
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, PictureLayoutSize,
+    testing::Values(
+        // Sharp: the letterbox, the largest whole factor of each axis under it.
+        LayoutCase{640, 480, 480, sharp, {{0, 0, 640, 480}, 1, 1}},
+        LayoutCase{1536, 1152, 480, sharp, {{0, 0, 1536, 1152}, 2, 2}},
+        LayoutCase{1536, 1152, 400, sharp, {{0, 0, 1536, 1152}, 2, 2}},
+        LayoutCase{1920, 1080, 480, sharp, {{240, 0, 1440, 1080}, 2, 2}},
+        LayoutCase{1920, 1200, 400, sharp, {{160, 0, 1600, 1200}, 2, 3}},
+        LayoutCase{3840, 2160, 480, sharp, {{480, 0, 2880, 2160}, 4, 4}},
+        // Smaller than the picture: reduced, nothing repeated.
+        LayoutCase{320, 240, 480, sharp, {{0, 0, 320, 240}, 1, 1}},
+        LayoutCase{600, 450, 400, sharp, {{0, 0, 600, 450}, 1, 1}},
+        // Whole factors: the largest that fits 640 x 480, centred.
+        LayoutCase{1920, 1080, 480, whole, {{320, 60, 1280, 960}, 2, 2}},
+        LayoutCase{3840, 2160, 480, whole, {{640, 120, 2560, 1920}, 4, 4}},
+        LayoutCase{641, 480, 480, whole, {{0, 0, 640, 480}, 1, 1}},
+        // Text rows by the factor nearest to 4:3 (2.4 -> 2, 3.6 -> 4), as
+        // far as the height allows.
+        LayoutCase{1920, 1080, 400, whole, {{320, 140, 1280, 800}, 2, 2}},
+        LayoutCase{2560, 1600, 400, whole, {{320, 0, 1920, 1600}, 3, 4}},
+        LayoutCase{1920, 1440, 400, whole, {{0, 120, 1920, 1200}, 3, 3}},
+        // Too small for a whole factor: the sharp look's reduction.
+        LayoutCase{320, 240, 480, whole, {{0, 0, 320, 240}, 1, 1}},
+        LayoutCase{0, 0, 480, sharp, {}}));
+
+struct TapsCase {
+  int pictureLength;
+  int whole;
+  int boxLength;
+};
+
+class AxisTaps : public testing::TestWithParam<TapsCase> {};
+
+// Enlarged, every picture pixel covers the same share of the box, give or
+// take a blended edge; reduced, no pixel is left out (each keeps at least a
+// third of a box row). Only neighbours blend, and at most two box rows
+// blend any two of them.
+TEST_P(AxisTaps, EveryPixelTheSameSizeWithOnlyItsEdgesBlended) {
+  const TapsCase& c = GetParam();
+  const std::vector<Tap> taps = host::desktop::axisTaps(c.pictureLength, c.whole, c.boxLength);
+  ASSERT_EQ(taps.size(), static_cast<std::size_t>(c.boxLength));
+  std::vector<double> share(static_cast<std::size_t>(c.pictureLength));
+  std::vector<int> blendedAfter(static_cast<std::size_t>(c.pictureLength));
+  int previous = 0;
+  for (const Tap& tap : taps) {
+    ASSERT_GE(tap.first, previous);
+    ASSERT_LT(tap.first, c.pictureLength);
+    previous = tap.first;
+    if (tap.weight == 0) {
+      EXPECT_EQ(tap.second, tap.first);
+    } else {
+      ASSERT_EQ(tap.second, tap.first + 1);
+      ASSERT_LT(tap.weight, host::desktop::tapWeights);
+      ++blendedAfter[static_cast<std::size_t>(tap.first)];
     }
-    EXPECT_EQ(host::desktop::boxRowsShowing(c.rows, c.pictureHeight, box), expected)
-        << c.pictureHeight << " into " << c.boxHeight << ", rows " << c.rows.first << "-"
-        << c.rows.last;
+    const double part = static_cast<double>(tap.weight) / host::desktop::tapWeights;
+    share[static_cast<std::size_t>(tap.first)] += 1 - part;
+    share[static_cast<std::size_t>(tap.second)] += part;
   }
-  EXPECT_TRUE(host::desktop::boxRowsShowing({}, 480, {0, 0, 640, 480}).empty());
+  const double size = static_cast<double>(c.boxLength) / c.pictureLength;
+  for (int p = 0; p < c.pictureLength; ++p) {
+    // The outermost pixels also take the half box row beyond their centres.
+    const double edge = p == 0 || p == c.pictureLength - 1 ? 0.5 : 0.0;
+    if (size >= 1) {
+      EXPECT_NEAR(share[static_cast<std::size_t>(p)], size, 0.15 + edge) << "pixel " << p;
+    } else {
+      EXPECT_GE(share[static_cast<std::size_t>(p)], 0.33) << "pixel " << p;
+    }
+    EXPECT_LE(blendedAfter[static_cast<std::size_t>(p)], 2) << "pixel " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, AxisTaps,
+                         testing::Values(TapsCase{480, 2, 1152},  // 2.4 x
+                                         TapsCase{640, 2, 1536}, TapsCase{400, 2, 1152},
+                                         TapsCase{480, 2, 1080}, TapsCase{640, 4, 2880},
+                                         TapsCase{480, 1, 600},    // 1.25 x
+                                         TapsCase{480, 1, 240},    // half
+                                         TapsCase{400, 1, 240},    // 0.6 x
+                                         TapsCase{640, 1, 500}));  // 0.78 x
+
+TEST(AxisTaps, WholeFactorsRepeatEachPixelUnblended) {
+  for (const int k : {1, 2, 3, 5}) {
+    const std::vector<Tap> taps = host::desktop::axisTaps(400, k, 400 * k);
+    for (int y = 0; y < 400 * k; ++y) EXPECT_EQ(taps[y], (Tap{y / k, y / k, 0})) << k << "x";
+  }
+}
+
+TEST(BoxRows, ExactlyTheRowsWhoseTapsTakeTheChangedPictureRows) {
+  // 2.4 x: picture row 0 fills box rows 0-1, and row 2 blends it with row 1.
+  const std::vector<Tap> sharp = host::desktop::axisTaps(480, 2, 1152);
+  EXPECT_EQ(sharp[2], (Tap{0, 1, 149}));
+  EXPECT_EQ(host::desktop::boxRowsShowing({0, 1}, sharp), (RowRange{0, 3}));
+  EXPECT_EQ(host::desktop::boxRowsShowing({479, 480}, sharp), (RowRange{1149, 1152}));
+  EXPECT_EQ(host::desktop::boxRowsShowing({0, 480}, sharp), (RowRange{0, 1152}));
+  const std::vector<Tap> unscaled = host::desktop::axisTaps(480, 1, 480);
+  EXPECT_EQ(host::desktop::boxRowsShowing({100, 103}, unscaled), (RowRange{100, 103}));
+  // Halved: every box row blends two picture rows.
+  const std::vector<Tap> halved = host::desktop::axisTaps(480, 1, 240);
+  EXPECT_EQ(halved[3], (Tap{6, 7, 128}));
+  EXPECT_EQ(host::desktop::boxRowsShowing({7, 9}, halved), (RowRange{3, 5}));
+  EXPECT_TRUE(host::desktop::boxRowsShowing({}, sharp).empty());
 }
 
 class PictureTest : public testing::Test {

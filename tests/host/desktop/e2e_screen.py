@@ -3,9 +3,14 @@
 
   e2e_screen.py text SHOT EXPECTED [FIRST LAST]
       the window shows the text-mode picture EXPECTED (kiemura-sim's .ppm,
-      640 x 400) scaled to its 640 x 480 (or any 4:3 size), pixel for pixel,
-      each window pixel the picture's pixel under its centre; only the text
-      rows FIRST to LAST (from 1) when given
+      640 x 400) scaled to its 640 x 480 (or any 4:3 size) in the sharp
+      look, pixel for pixel: each picture pixel repeated by the largest
+      whole factor, the rest interpolated, so that every pixel has the same
+      size and only its edges blend; only the text rows FIRST to LAST (from
+      1) when given
+  e2e_screen.py whole SHOT EXPECTED
+      the window shows the text-mode picture EXPECTED by whole factors only
+      (kiemura --integer-scale), with black around it
   e2e_screen.py differs SHOT OTHER FIRST LAST
       the text rows FIRST to LAST of two text-mode screenshots differ
   e2e_screen.py arena SHOT
@@ -73,16 +78,36 @@ def fail(reason):
     sys.exit(1)
 
 
-def source_row(y, picture_height, window_height=HEIGHT):
-    """The picture row (or column) that window row (or column) y shows: the
-    one under its centre."""
-    return (2 * y + 1) * picture_height // (2 * window_height)
+def taps(picture_length, window_length):
+    """How window rows (or columns) show the picture's, in the sharp look:
+    each picture pixel repeated by the largest whole factor that fits, the
+    rest of the way interpolated linearly, sampled at the centre of each
+    window row. A row's tap is (first, second, part): picture row first
+    blended with second, which has the share part."""
+    whole = max(1, window_length // picture_length)
+    enlarged = picture_length * whole
+    result = []
+    for y in range(window_length):
+        at = (2 * y + 1) * enlarged - window_length  # over 2 * window_length
+        left, rest = divmod(at, 2 * window_length)
+        part = rest / (2 * window_length)
+        if left < 0 or left >= enlarged - 1:
+            left, part = min(max(left, 0), enlarged - 1), 0.0
+        first, second = left // whole, min(left + 1, enlarged - 1) // whole
+        result.append((first, second, part if first != second else 0.0))
+    return result
 
 
-def text_rows(first, last, picture_height, window_height=HEIGHT):
-    """The window rows that show the text rows first..last of the picture."""
-    return [y for y in range(window_height)
-            if first <= source_row(y, picture_height, window_height) // 16 + 1 <= last]
+def text_rows(first, last, row_taps):
+    """The window rows that show only the text rows first..last of the
+    picture."""
+    return [y for y, (top, bottom, _) in enumerate(row_taps)
+            if first <= top // 16 + 1 <= last and first <= bottom // 16 + 1 <= last]
+
+
+# The most a window pixel's colour may be off the model's on each of red,
+# green and blue: the blends are rounded to 1/256.
+TOLERANCE = 3
 
 
 def check_text(shot_path, expected_path, first=1, last=25):
@@ -90,22 +115,54 @@ def check_text(shot_path, expected_path, first=1, last=25):
     width, height = shot[:2]
     if expected[:2] != (WIDTH, 400):
         fail(f"{expected_path}: not a text-mode picture")
-    columns = [source_row(x, WIDTH, width) for x in range(width)]
+    columns, rows = taps(WIDTH, width), taps(400, height)
+
+    def model(x, y):
+        left, right, across = columns[x]
+        top, bottom, down = rows[y]
+        def row(r):
+            a, b = pixel(expected, left, r), pixel(expected, right, r)
+            return [p + (q - p) * across for p, q in zip(a, b)]
+        upper, lower = row(top), row(bottom)
+        return tuple(round(p + (q - p) * down) for p, q in zip(upper, lower))
+
     wrong = []
-    for y in text_rows(first, last, 400, height):
-        source = source_row(y, 400, height)
+    for y in text_rows(first, last, rows):
         for x in range(width):
-            if pixel(shot, x, y) != pixel(expected, columns[x], source):
-                wrong.append((x, y))
+            want = model(x, y)
+            if any(abs(p - q) > TOLERANCE for p, q in zip(pixel(shot, x, y), want)):
+                wrong.append((x, y, want))
     if wrong:
-        x, y = wrong[0]
+        x, y, want = wrong[0]
         fail(f"{len(wrong)} pixels differ from the emulated screen, the first at ({x}, {y}) in the window: "
-             f"{pixel(shot, x, y)} instead of {pixel(expected, columns[x], source_row(y, 400, height))}")
+             f"{pixel(shot, x, y)} instead of {want}")
+
+
+def check_whole(shot_path, expected_path):
+    """The text-mode picture EXPECTED by whole factors only: each picture
+    pixel exactly k x ky window pixels, k the largest at which 640 x 480
+    fits, ky the whole factor nearest to 4:3 that fits; black around."""
+    shot, expected = read_ppm(shot_path), read_ppm(expected_path)
+    width, height = shot[:2]
+    k = min(width // WIDTH, height // HEIGHT)
+    ky = max(1, min((2 * k * HEIGHT + 400) // 800, height // 400))
+    left, top = (width - k * WIDTH) // 2, (height - ky * 400) // 2
+    wrong = []
+    for y in range(height):
+        for x in range(width):
+            inside = left <= x < left + k * WIDTH and top <= y < top + ky * 400
+            want = pixel(expected, (x - left) // k, (y - top) // ky) if inside else BLACK
+            if pixel(shot, x, y) != want:
+                wrong.append((x, y, want))
+    if wrong:
+        x, y, want = wrong[0]
+        fail(f"{len(wrong)} pixels differ from the picture at {k} x {ky}, the first at ({x}, {y}): "
+             f"{pixel(shot, x, y)} instead of {want}")
 
 
 def check_differs(shot_path, other_path, first, last):
     shot, other = window(shot_path), window(other_path)
-    if all(pixel(shot, x, y) == pixel(other, x, y) for y in text_rows(first, last, 400) for x in range(WIDTH)):
+    if all(pixel(shot, x, y) == pixel(other, x, y) for y in text_rows(first, last, taps(400, HEIGHT)) for x in range(WIDTH)):
         fail(f"text rows {first}-{last} did not change")
 
 
@@ -164,6 +221,7 @@ def check_pointer(expected):
 def main(args):
     checks = {
         "text": lambda a: check_text(a[0], a[1], *map(int, a[2:4])),
+        "whole": lambda a: check_whole(a[0], a[1]),
         "differs": lambda a: check_differs(a[0], a[1], int(a[2]), int(a[3])),
         "arena": lambda a: check_arena(a[0]),
         "moved": lambda a: check_moved(a[0], a[1]),
