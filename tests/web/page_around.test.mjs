@@ -161,6 +161,10 @@ describe('the page around the game', () => {
   });
 
   it('leaves the game going on when a replay file cannot be played, chosen with the keyboard', async () => {
+    // Playwright asks the browser to hand it the file chooser without
+    // waiting for the answer: asked first, it has long been answered by the
+    // time Enter opens the chooser.
+    const chooser = page.waitForEvent('filechooser');
     await page.focus('#game');
     const ids = [];
     for (let i = 0; i < 4; ++i) {
@@ -168,7 +172,6 @@ describe('the page around the game', () => {
       ids.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.equal(ids.at(-1), 'watch-replay', ids.join(' '));
-    const chooser = page.waitForEvent('filechooser');
     await page.keyboard.press('Enter');
     await (await chooser).setFiles({ name: 'bad.txt', mimeType: 'text/plain', buffer: Buffer.from('seed 5\nat 100 press enter\nat 50 release enter\n') });
     await page.waitForFunction(() => /cannot be played/.test(document.getElementById('status').textContent));
