@@ -16,7 +16,7 @@ build_packages=(
   libsdl2-dev libx11-dev
   libgif-dev
 )
-ci_packages=(xvfb xauth xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev clang-format clang-tidy)
+ci_packages=(xvfb xauth xdotool imagemagick x11-utils openbox weston clang libclang-rt-14-dev clang-format clang-tidy)
 
 web_packages=(emscripten chromium dpkg-dev)
 

@@ -17,8 +17,17 @@ done
 
 source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
-# CPU time of a process so far, in nanoseconds.
-cpu_ns() { cut -d' ' -f1 "/proc/$1/schedstat"; }
+# CPU time of the whole process so far, all its threads (a GL driver's
+# among them), in nanoseconds: user and system time from /proc/PID/stat, in
+# clock ticks. The command name in parentheses may hold spaces: the fields
+# are counted after it.
+cpu_ns() {
+  local stat ticks
+  stat=$(cat "/proc/$1/stat")
+  stat=${stat##*) }
+  ticks=$(getconf CLK_TCK)
+  awk -v t="$ticks" '{ printf "%d", ($12 + $13) * 1e9 / t }' <<<"$stat"
+}
 
 # Starts the game and waits for its window; sets game_pid and window.
 start_game() {

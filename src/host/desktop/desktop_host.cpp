@@ -180,7 +180,7 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
   // F11 belongs to the desktop: it toggles full-screen and never reaches the
   // game.
   if (scancode == SDL_SCANCODE_F11) {
-    if (pressed) window_.toggleFullScreen();
+    if (pressed) switchFullScreen();
     return;
   }
   const std::optional<platform::Key> key = keyForUsage(scancode);
@@ -191,9 +191,27 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
   if (delivered && pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
 }
 
+void DesktopHost::switchFullScreen() {
+  const Nanoseconds start = monotonicNow();
+  window_.toggleFullScreen();
+  // A window manager may take a tick's time to carry the switch out, and
+  // the first frame after it draws the whole window anew: the game stands
+  // still meanwhile, and its schedule goes on from where it stood, so that
+  // no tick is late for the switch.
+  standStillSince(start);
+  // The window at its new size is drawn at once.
+  frames_ = FrameSchedule(frames_.interval(), monotonicNow());
+  redrawAfterSwitch_ = true;
+}
+
+void DesktopHost::standStillSince(Nanoseconds start) {
+  pacer_.rebase(pacer_.virtualAt(start), monotonicNow());
+}
+
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
-  const Nanoseconds due = pacer_.realAt(machine.now());
   while (!takeQuit()) {
+    // Due anew each time round: a switch to or from full screen moves it.
+    const Nanoseconds due = pacer_.realAt(machine.now());
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
     const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
@@ -242,6 +260,10 @@ void DesktopHost::showFrame(platform::Machine& machine) {
   // still (a tick's wait), the screen does too.
   const bool presented = window_.show(machine.screen(), machine.now() == shownAt_);
   shownAt_ = machine.now();
+  if (presented && redrawAfterSwitch_) {
+    redrawAfterSwitch_ = false;
+    standStillSince(start);
+  }
   const Nanoseconds end = monotonicNow();
   window_.showPointer(pointer_.shown(gameRuns_, window_.fullScreen(), end));
   frames_.advance(end);

@@ -86,6 +86,12 @@ class DesktopHost final {
  private:
   void handleEvent(const SDL_Event& event, Nanoseconds arrival);
   void handleKey(int scancode, bool pressed, Nanoseconds arrival);
+  // F11: full screen to window or back, the game's pace kept through the
+  // time the switch takes.
+  void switchFullScreen();
+  // The game stood still from the real instant `start` until now: its
+  // schedule moves on by that long.
+  void standStillSince(Nanoseconds start);
   // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
   // made.
   bool takeQuit();
@@ -114,6 +120,9 @@ class DesktopHost final {
   // The machine's virtual time at the last frame.
   Nanoseconds shownAt_ = -1;
   bool quit_ = false;
+  // The window changed between full screen and a window; its next frame
+  // draws it whole.
+  bool redrawAfterSwitch_ = false;
   bool minimised_ = false;
   bool hidden_ = false;
   run::LiveRun* session_ = nullptr;

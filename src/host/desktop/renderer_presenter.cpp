@@ -1,10 +1,14 @@
 #include "host/desktop/renderer_presenter.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <string_view>
 
+#include "host/desktop/real_clock.h"
 #include "host/desktop/scaling.h"
 
 namespace host::desktop {
@@ -28,7 +32,66 @@ std::string_view glRendererName(SDL_Renderer* renderer) {
                          : std::string_view(reinterpret_cast<const char*>(name));
 }
 
+// How long the child trying the renderer may take: a GPU driver starts in
+// well under a second.
+constexpr Nanoseconds probeTimeLimit = 5'000'000'000;
+constexpr Nanoseconds probeWaitStep = 2'000'000;
+
+// The child's exit status for each answer.
+constexpr int probeGpu = 0;
+constexpr int probeCpu = 1;
+constexpr int probeNothing = 2;
+
+// In the child: SDL in a hidden window of its own, and what its renderer
+// draws on.
+[[noreturn]] void probeInChild() {
+  int status = probeNothing;
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+    SDL_Window* window = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window != nullptr ? createRenderer(window) : nullptr;
+    if (renderer != nullptr) status = drawsOnCpu(renderer) ? probeCpu : probeGpu;
+  }
+  // Nothing of the game's process is finished here: no buffers flushed, no
+  // handlers run, SDL's windows go with the process.
+  _exit(status);
+}
+
 }  // namespace
+
+RendererKind probeRenderer() {
+  const pid_t child = fork();
+  if (child == 0) probeInChild();
+  if (child < 0) return RendererKind::Cpu;
+  const Nanoseconds deadline = monotonicNow() + probeTimeLimit;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0 && monotonicNow() < deadline)
+    sleepUntil(monotonicNow() + probeWaitStep);
+  if (done != child) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return RendererKind::Cpu;
+  }
+  if (!WIFEXITED(status)) return RendererKind::Cpu;
+  switch (WEXITSTATUS(status)) {
+    case probeGpu:
+      return RendererKind::Gpu;
+    case probeNothing:
+      return RendererKind::Nothing;
+    default:
+      return RendererKind::Cpu;
+  }
+}
+
+std::string describeRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "SDL's renderer";
+  std::string words = std::string("SDL's ") + info.name + " renderer";
+  const std::string_view driver = glRendererName(renderer);
+  if (!driver.empty()) words += " on " + std::string(driver);
+  return words;
+}
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
   SDL_Renderer* renderer =

@@ -6,6 +6,7 @@
 // display's refresh where the driver offers it.
 
 #include <memory>
+#include <string>
 
 #include "host/desktop/presenter.h"
 #include "host/desktop/scaling.h"
@@ -45,6 +46,24 @@ class RendererPresenter final : public Presenter {
 // The renderer SDL offers for the window (in step with the refresh if it
 // can), or nullptr.
 SDL_Renderer* createRenderer(SDL_Window* window);
+
+// Where SDL's renderer for a window of the display in use would draw.
+enum class RendererKind {
+  Gpu,      // on a GPU
+  Cpu,      // on the CPU: SDL's software renderer or a software rasterizer
+  Nothing,  // no renderer could be made
+};
+
+// Tries SDL's renderer in a child process of its own, before SDL starts in
+// this one, so that a software rasterizer tried there (Mesa's llvmpipe
+// keeps its threads and memory to the end of the process that loads it)
+// never stays in the game's process; SDL's video driver hints must already
+// be set. Cpu when the child cannot be started or does not answer in time.
+RendererKind probeRenderer();
+
+// A renderer in words for the pace report: SDL's name for it, and the
+// OpenGL driver's name where it is OpenGL.
+std::string describeRenderer(SDL_Renderer* renderer);
 
 // Whether a renderer does its drawing on the CPU: SDL's software renderer,
 // or an OpenGL one whose driver is a software rasterizer (a machine with no

@@ -29,8 +29,6 @@ int comfortableScale() {
   return std::max(1, std::min(byWidth, byHeight));
 }
 
-std::string sdlFailure(const std::string& what) { return what + ": " + SDL_GetError(); }
-
 bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 // A display's name from the environment, as a message shows it.
@@ -122,6 +120,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return "cannot open a window: tried " + where->tried + " (" + SDL_GetError() + "); " +
            where->advice;
   };
+  // SDL_RENDER_DRIVER names the user's own choice of renderer: it is used
+  // as it is. Otherwise SDL's renderer is tried before SDL starts here.
+  const bool rendererChosen = isSet(std::getenv("SDL_RENDER_DRIVER"));
+  const RendererKind kind = rendererChosen ? RendererKind::Gpu : probeRenderer();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = cannotOpen();
     return nullptr;
@@ -141,8 +143,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   setIcon(w->window_);
   // Before the window takes its place and size: a GPU renderer may make the
   // window anew, where it was opened.
-  if (!w->choosePresenter(options.scaling)) {
-    error = sdlFailure("cannot draw in the window");
+  if (!w->choosePresenter(kind, options.scaling)) {
+    error = "cannot draw in the window: tried " + where->tried +
+            " with a GPU renderer, the window's own surface and SDL's software renderer (" +
+            SDL_GetError() +
+            "); install the system's OpenGL drivers (Mesa), or start kiemura in an X11 "
+            "session or with SDL_VIDEODRIVER=x11 where Xwayland runs";
     return nullptr;
   }
   if (options.fullScreen) w->setFullScreen(true);
@@ -152,25 +158,29 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   return w;
 }
 
-bool Window::choosePresenter(Scaling scaling) {
-  SDL_Renderer* renderer = createRenderer(window_);
-  // SDL_RENDER_DRIVER names the user's own choice of renderer.
-  if (renderer != nullptr && (!drawsOnCpu(renderer) || isSet(std::getenv("SDL_RENDER_DRIVER")))) {
-    presenter_ = RendererPresenter::over(renderer, scaling);
-    presenterName_ = "gpu";
-    return presenter_ != nullptr;
-  }
-  // Drawing on the CPU anyway: the window's own surface, row by row, costs
-  // far less than a software rasterizer redrawing the whole window.
-  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+bool Window::choosePresenter(RendererKind kind, Scaling scaling) {
+  if (kind == RendererKind::Gpu && useRenderer(createRenderer(window_), scaling)) return true;
+  // Drawing on the CPU: the window's own surface, row by row, costs far
+  // less than a software rasterizer redrawing the whole window.
   presenter_ = SurfacePresenter::over(window_, scaling);
-  presenterName_ = "surface";
-  if (presenter_ != nullptr) return true;
-  renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (presenter_ != nullptr) {
+    presenterName_ = "the window's own surface";
+    return true;
+  }
+  // A window with no surface of its own (Wayland's) is drawn by any
+  // renderer that works, a software rasterizer too, then SDL's own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+  if (kind != RendererKind::Nothing && useRenderer(createRenderer(window_), scaling)) return true;
+  return useRenderer(SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE), scaling);
+}
+
+bool Window::useRenderer(SDL_Renderer* renderer, Scaling scaling) {
   if (renderer == nullptr) return false;
+  const std::string name = describeRenderer(renderer);
   presenter_ = RendererPresenter::over(renderer, scaling);
-  presenterName_ = "software renderer";
-  return presenter_ != nullptr;
+  if (presenter_ == nullptr) return false;
+  presenterName_ = name;
+  return true;
 }
 
 Window::~Window() {

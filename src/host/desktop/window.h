@@ -8,14 +8,15 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "host/desktop/picture.h"
 #include "host/desktop/presenter.h"
+#include "host/desktop/renderer_presenter.h"
 #include "host/desktop/scaling.h"
 #include "platform/screen.h"
 
 struct SDL_Window;
+struct SDL_Renderer;
 
 namespace host::desktop {
 
@@ -58,17 +59,22 @@ class Window {
 
   // The display's refresh rate in hertz, 0 when it does not say.
   int refreshRate() const;
-  // How frames reach the display: "gpu", "surface" or "software renderer".
-  std::string_view presenterName() const { return presenterName_; }
+  // How frames reach the display, in words: the window's own surface, or
+  // the SDL renderer drawing them (and its OpenGL driver).
+  const std::string& presenterName() const { return presenterName_; }
 
  private:
   Window() = default;
-  // Picks how frames reach the display; false when no way works.
-  bool choosePresenter(Scaling scaling);
+  // Picks how frames reach the display, given where SDL's renderer would
+  // draw; false when no way works.
+  bool choosePresenter(RendererKind kind, Scaling scaling);
+  // Frames through `renderer` (nullptr when none could be made); whether
+  // they can.
+  bool useRenderer(SDL_Renderer* renderer, Scaling scaling);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Presenter> presenter_;
-  std::string_view presenterName_;
+  std::string presenterName_;
   Picture picture_;
   bool invalid_ = true;
   bool pointerShown_ = true;

@@ -36,6 +36,13 @@ window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
 focus_window "$window"
 sleep 2
 
+step "drawing on the CPU, no software rasterizer stays loaded"
+# A virtual X server has no GPU: the window's own surface draws, and the
+# renderer tried beforehand leaves neither Mesa's drivers nor their threads.
+if grep -qE 'llvmpipe|swrast|libLLVM|_dri\.so' "/proc/$game_pid/maps"; then echo "a GL driver is loaded"; exit 1; fi
+threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game_pid/status")
+[ "$threads" -le 4 ] || { echo "threads: $threads"; exit 1; }
+
 step "the window shows the game's icon"
 # 64 x 64 pixels as the desktop gets them, the first one the frame's grey.
 icon=$(xprop -id "$window" -f _NET_WM_ICON 32c ' $0 $1 $2' _NET_WM_ICON)
