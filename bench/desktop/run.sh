@@ -34,7 +34,7 @@ start_game() {
   "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
   game_pid=$!
   window=$(xdotool search --sync --name '^Kiemura$' | head -1)
-  xdotool windowfocus --sync "$window"
+  focus_window "$window"
   sleep 2  # let start-up settle before measuring
 }
 
