@@ -53,10 +53,10 @@ run::Script readReplay(const std::string& path) {
   }
 }
 
-// A game at the keyboard, recorded if asked; returns the program's exit
-// status.
+// A game at the keyboard and the gamepads (which ones play is said on
+// `err`), recorded if asked; returns the program's exit status.
 int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
-             run::CheckpointWriter* checkpoints) {
+             run::CheckpointWriter* checkpoints, std::ostream& err) {
   // The PC is switched on now: its clock starts at the local time of day and
   // its virtual time 0 is this instant.
   const std::int64_t startHundredths = localTimeOfDayHundredths();
@@ -71,6 +71,7 @@ int playLive(Window& window, PaceReport* report, GameOutputs& outputs,
   run::LiveRun session(*state, recorder ? &*recorder : nullptr, checkpoints);
   DesktopHost host(window, monotonicNow(), report);
   host.feedSession(&session);
+  host.tellPads(err);
   while (!cycle.ended() && !(host.quitRequested() && session.mayStopHere())) {
     // A tick's start is measured at the place just before it.
     const bool tickStarts = cycle.next() == game::Routine::Tick && !cycle.inPause();
@@ -149,7 +150,7 @@ int play(const GameOptions& options, std::ostream& err) {
       options.paceReport ? std::make_unique<PaceReport>() : nullptr;
   run::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
   const int status = script ? playReplay(*window, *script, outputs, checkpointWriter)
-                            : playLive(*window, report.get(), outputs, checkpointWriter);
+                            : playLive(*window, report.get(), outputs, checkpointWriter, err);
   const bool written = outputs.finish();
   if (report) {
     err << "frames through: " << window->presenterName() << ", refresh " << window->refreshRate()

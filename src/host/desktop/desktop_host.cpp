@@ -34,7 +34,19 @@ DesktopHost::DesktopHost(Window& window, Nanoseconds origin, PaceReport* report)
       pacer_(origin),
       frames_(FrameSchedule::intervalFor(window.refreshRate()), origin),
       report_(report),
-      lastPoll_(origin - pollInterval) {}
+      lastPoll_(origin - pollInterval) {
+  // Controllers plugged in already arrive as events, like the ones plugged
+  // in later. Without gamepad support the game is played at the keyboard.
+  padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+DesktopHost::~DesktopHost() {
+  if (!padsOpen_) return;
+  for (const int instance : pads_) {
+    if (instance >= 0) SDL_GameControllerClose(SDL_GameControllerFromInstanceID(instance));
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 bool DesktopHost::takeQuit() {
   if (stopSignalled()) quit_ = true;
@@ -50,6 +62,35 @@ namespace {
 // Whether the game paces itself with busy waits just now (the ticks, the
 // wipe) rather than only polling the keyboard (the settings loop).
 bool pacing(const cycle::Cycle& cycle) { return cycle.inPause() || cycle::hasPause(cycle.next()); }
+
+// The control of the game a controller's button is, if any.
+std::optional<PadControl> padControl(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadControl::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadControl::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadControl::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadControl::DpadRight;
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadControl::South;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadControl::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadControl::Back;
+    default:
+      return std::nullopt;
+  }
+}
+
+// An axis position of SDL's as a fraction of the stick's travel.
+float stickFraction(int value) {
+  return std::clamp(static_cast<float>(value) / 32767.0F, -1.0F, 1.0F);
+}
+
+int playerNumber(PadSlot slot) { return slot == PadSlot::Player1 ? 1 : 2; }
 
 // Whether a game runs: from its start to the end of the wipe after it.
 bool gameRuns(const cycle::Cycle& cycle) {
@@ -124,6 +165,32 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
     case SDL_KEYUP:
       handleKey(event.key.keysym.scancode, false, arrival);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      padAdded(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      padRemoved(event.cdevice.which, arrival);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const std::optional<PadSlot> slot = slotOf(event.cbutton.which);
+      const std::optional<PadControl> control = padControl(event.cbutton.button);
+      if (slot && control) {
+        const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
+        deliverPadKeys(padKeys_.button(*slot, *control, pressed, screen()), arrival);
+      }
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const std::optional<PadSlot> slot = slotOf(event.caxis.which);
+      const bool x = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      if (slot && (x || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+        deliverPadKeys(padKeys_.stick(*slot, x ? PadAxis::X : PadAxis::Y,
+                                      stickFraction(event.caxis.value), screen()),
+                       arrival);
+      }
+      break;
+    }
     case SDL_MOUSEMOTION:
       pointer_.moved(arrival);
       window_.showPointer(true);
@@ -135,6 +202,9 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
           // stays down. Out of sight, they go up where the game stands.
           if (session_ != nullptr && !outOfSight()) {
             session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+            // The controllers are not heard either: what they hold now
+            // counts as new once the window is back.
+            padKeys_ = PadKeys();
           }
           break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -184,11 +254,58 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
     return;
   }
   const std::optional<platform::Key> key = keyForUsage(scancode);
+  if (key) deliverKey(*key, pressed, arrival);
+}
+
+void DesktopHost::deliverKey(platform::Key key, bool pressed, Nanoseconds arrival) {
   // A replay plays its own keys; a game out of sight takes none.
-  if (!key || session_ == nullptr || outOfSight()) return;
+  if (session_ == nullptr || outOfSight()) return;
   const run::KeyAction action = pressed ? run::KeyAction::Press : run::KeyAction::Release;
-  const bool delivered = session_->deliverKey(*key, action, pacer_.virtualAt(arrival)).has_value();
-  if (delivered && pressed && report_ != nullptr) report_->keyPressed(key->code, arrival);
+  const bool delivered = session_->deliverKey(key, action, pacer_.virtualAt(arrival)).has_value();
+  if (delivered && pressed && report_ != nullptr) report_->keyPressed(key.code, arrival);
+}
+
+void DesktopHost::deliverPadKeys(const std::vector<PadKeyEvent>& events, Nanoseconds arrival) {
+  for (const PadKeyEvent& event : events) deliverKey(event.key, event.pressed, arrival);
+}
+
+std::optional<PadSlot> DesktopHost::slotOf(int instance) const {
+  const auto* found = std::ranges::find(pads_, instance);
+  if (instance < 0 || found == pads_.end()) return std::nullopt;
+  return static_cast<PadSlot>(found - pads_.begin());
+}
+
+void DesktopHost::padAdded(int deviceIndex) {
+  // SDL may tell of a controller twice (one plugged in while the host
+  // opened); a third controller waits unplayed.
+  const int instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (instance < 0 || slotOf(instance)) return;
+  auto* const free = std::ranges::find(pads_, -1);
+  if (free == pads_.end()) return;
+  SDL_GameController* const controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  *free = instance;
+  if (padNews_ != nullptr) {
+    const char* name = SDL_GameControllerName(controller);
+    *padNews_ << "kiemura: controller \"" << (name != nullptr ? name : "unnamed")
+              << "\" plays for player " << playerNumber(*slotOf(instance)) << '\n';
+  }
+}
+
+void DesktopHost::padRemoved(int instance, Nanoseconds arrival) {
+  const std::optional<PadSlot> slot = slotOf(instance);
+  if (!slot) return;
+  // Whatever it held goes up: a key of a controller gone could never be let
+  // go.
+  deliverPadKeys(padKeys_.disconnect(*slot), arrival);
+  SDL_GameController* const controller = SDL_GameControllerFromInstanceID(instance);
+  if (padNews_ != nullptr) {
+    const char* name = controller != nullptr ? SDL_GameControllerName(controller) : nullptr;
+    *padNews_ << "kiemura: controller \"" << (name != nullptr ? name : "unnamed") << "\" of player "
+              << playerNumber(*slot) << " is gone\n";
+  }
+  if (controller != nullptr) SDL_GameControllerClose(controller);
+  pads_[static_cast<std::size_t>(*slot)] = -1;
 }
 
 void DesktopHost::switchFullScreen() {
@@ -243,6 +360,7 @@ bool DesktopHost::waitForEvents(Nanoseconds until) {
 
 void DesktopHost::standStill(platform::Machine& machine) {
   if (session_ != nullptr) session_->releaseHeldKeys(machine.now());
+  padKeys_ = PadKeys();
   while (outOfSight() && !takeQuit()) {
     SDL_WaitEventTimeout(nullptr, outOfSightWake);
     takeEvents();

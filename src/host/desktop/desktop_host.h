@@ -1,17 +1,21 @@
 #pragma once
 // The desktop host: drives the emulated PC from a real window, the real
-// keyboard and real time. At every place of the cycle it takes the window's events (at
-// most about once a millisecond), shows a frame when a display refresh is
-// due, and sleeps until real time reaches the machine's virtual time, so
-// that the game's busy waits cost no CPU.
+// keyboard, the gamepads plugged in and real time. At every place of the cycle it takes the
+// window's events (at most about once a millisecond), shows a frame when a display refresh is due,
+// and sleeps until real time reaches the machine's virtual time, so that the game's busy waits cost
+// no CPU.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "cycle/cycle.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pointer_sight.h"
 #include "host/pacer.h"
+#include "host/pad_table.h"
 #include "platform/machine.h"
 
 union SDL_Event;
@@ -45,6 +49,9 @@ class DesktopHost final {
   // A host showing the machine in `window`; virtual time 0 is the real
   // instant `origin` of the monotonic clock. `report` may be nullptr.
   DesktopHost(Window& window, Nanoseconds origin, PaceReport* report);
+  ~DesktopHost();
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
 
   // Runs at every place of the cycle: between two steps and in a routine's
   // pause. Takes events, shows a frame when one is due, and sleeps until
@@ -60,6 +67,9 @@ class DesktopHost final {
   // and when the host falls far behind, real time is taken as it comes
   // instead of virtual time jumping (the replay has its own jumps).
   void playBack() { playback_ = true; }
+  // Says on `out` which controller plays for which player whenever one comes
+  // or goes. `out` must outlive the host.
+  void tellPads(std::ostream& out) { padNews_ = &out; }
   // Virtual time as it stands now is due at once: after a replay's jump, so
   // that its playback goes on without waiting out the jump.
   void rebase(const platform::Machine& machine);
@@ -70,8 +80,8 @@ class DesktopHost final {
   // took time, where a replay's stop time finds it.
   bool quitRequested() const { return quit_; }
 
-  // Takes the window's events that have arrived: keys, focus, closing, the
-  // window going out of sight and coming back.
+  // Takes the window's events that have arrived: keys, gamepads, focus,
+  // closing, the window going out of sight and coming back.
   void takeEvents();
 
   // Whether the window is minimised or hidden: the game stands still until
@@ -92,6 +102,17 @@ class DesktopHost final {
   // The game stood still from the real instant `start` until now: its
   // schedule moves on by that long.
   void standStillSince(Nanoseconds start);
+  // A key of the emulated keyboard went down or up, from the keyboard or a
+  // gamepad: the one way either reaches the game.
+  void deliverKey(platform::Key key, bool pressed, Nanoseconds arrival);
+  void deliverPadKeys(const std::vector<PadKeyEvent>& events, Nanoseconds arrival);
+  // A controller came (by its device index) or went (by its instance id).
+  void padAdded(int deviceIndex);
+  void padRemoved(int instance, Nanoseconds arrival);
+  // What a gamepad's controls stand for just now.
+  PadScreen screen() const { return gameRuns_ ? PadScreen::Game : PadScreen::Settings; }
+  // The slot of the controller with this instance id, if it plays.
+  std::optional<PadSlot> slotOf(int instance) const;
   // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
   // made.
   bool takeQuit();
@@ -127,6 +148,13 @@ class DesktopHost final {
   bool hidden_ = false;
   run::LiveRun* session_ = nullptr;
   bool playback_ = false;
+
+  // The instance ids of the controllers that play, by slot (player 1's
+  // first); -1 for a free slot.
+  std::array<int, padSlotCount> pads_{-1, -1};
+  PadKeys padKeys_;
+  bool padsOpen_ = false;
+  std::ostream* padNews_ = nullptr;
 };
 
 }  // namespace host::desktop
