@@ -64,7 +64,8 @@ int stickDirection(int held, float value) {
 
 int PadKeys::holders(platform::Key key) const {
   int count = 0;
-  for (const Held& held : held_) count += static_cast<int>(std::ranges::count(held, key));
+  for (const Held& held : held_)
+    count += static_cast<int>(std::count(held.begin(), held.end(), key));
   return count;
 }
 
