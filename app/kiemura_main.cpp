@@ -32,7 +32,12 @@ Keys on the settings screen:
   Enter                        starts a game
   Esc                          leaves the program
 In the window:
-  F11                          full screen or a window)";
+  F11                          full screen or a window
+Gamepads (the first plays for player 1, the second for player 2):
+  D-pad or stick left / right  that player's worm turns, as its keys do
+  South button, D-pad up       player 1 boosts, as Up does
+  Start / Back                 Enter / Esc
+  On the settings screen the D-pad and the stick are the arrow keys.)";
 
 // The options as the program names them: each with the word for its value,
 // if it takes one, and what it does; which options exclude each other is
