@@ -108,8 +108,16 @@ describe('the page around the game', () => {
   });
 
   it('asks nothing before a new game when nothing was played', async () => {
+    const before = await virtualNow(page);
     await page.click('#new-game');
     assert.ok(await page.isHidden('#ask'));
+    // The settings screen stood there before the click too: the new run is
+    // the one whose virtual time starts again from 0.
+    const until = Date.now() + 15000;
+    while ((await virtualNow(page)) >= before) {
+      assert.ok(Date.now() < until, 'no new run started');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
     await waitForState(page, 'the settings screen', (s) => s.running === 'play' && s.pictureHeight === 400);
   });
 
