@@ -222,6 +222,8 @@ describe('the page around the game', () => {
     await startGame(page);
     await page.click('#fullscreen');
     await page.waitForFunction(() => document.fullscreenElement?.id === 'screen');
+    // The page answers the change of full screen after the element has it.
+    await page.waitForFunction(() => window.lockedKeys.length > 0);
     assert.deepEqual(await page.evaluate(() => window.lockedKeys), [['Escape']]);
     assert.ok(await page.isVisible('#fullscreen-hint'));
     assert.match(await page.textContent('#fullscreen-hint'), /Hold Esc, or press F11, to leave full screen/);
