@@ -12,9 +12,8 @@ sim=$2
 here=$(cd "$(dirname "$0")" && pwd)
 check() { python3 "$here/e2e_screen.py" "$@"; }
 
-for tool in Xvfb xdotool import xprop python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/need_tools.sh"
+need_tools Xvfb xdotool import xprop python3
 
 source "$(dirname "$0")/xvfb_session.sh"
 

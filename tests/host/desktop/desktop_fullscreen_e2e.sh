@@ -18,9 +18,8 @@ sim=$2
 here=$(cd "$(dirname "$0")" && pwd)
 check() { python3 "$here/e2e_screen.py" "$@"; }
 
-for tool in Xvfb xdotool xwininfo xprop import python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/need_tools.sh"
+need_tools Xvfb xdotool xwininfo xprop import python3
 
 # A display larger than the window kiemura opens on it.
 xvfb_screen=1280x960x24

@@ -13,9 +13,8 @@ set -euo pipefail
 game=$1
 sim=$2
 
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/need_tools.sh"
+need_tools Xvfb xdotool python3
 
 source "$(dirname "$0")/xvfb_session.sh"
 fail() { echo "FAILED: $*"; exit 1; }
