@@ -1,7 +1,8 @@
 // The browser host's side in the page. Module.kiemuraPage is what the host
 // reaches from inside (page_library.js): the keys and gamepads, the runs and
-// questions waiting, the canvas, and the reports it sends back. Module.kiemura is what
-// the page uses: it attaches the canvas, asks for runs, and listens.
+// questions waiting, the canvas, and the reports it sends back.
+// Module.kiemura is what the page uses: it attaches the canvas, asks for
+// runs, and listens.
 
 Module.kiemuraPage = (function () {
   const PLAY = 1;
