@@ -11,6 +11,7 @@
   const ask = document.getElementById('ask');
   const help = document.getElementById('help');
   const replayFile = document.getElementById('replay-file');
+  const padsLine = document.getElementById('pads');
   const SETTINGS_HEIGHT = 400;
 
   let game = null;
@@ -232,6 +233,7 @@
     game.on('game-ended', () => {
       gameEnds += 1;
     });
+    game.on('pads', showPads);
     game.on('picture', (height) => {
       if (height === pictureHeight) return;
       pictureHeight = height;
@@ -258,6 +260,15 @@
     });
     play();
     return game;
+  }
+
+  // The line that says which gamepad plays for which player.
+  function showPads(playing) {
+    const named = (pad) => (pad.name ? '“' + pad.name + '”' : 'number ' + (pad.index + 1));
+    padsLine.textContent = playing
+      .map((pad, i) => (i === 0 ? 'Gamepad ' : 'gamepad ') + named(pad) + ' plays for player ' + pad.player)
+      .join('; ') + (playing.length ? '.' : '');
+    padsLine.hidden = playing.length === 0;
   }
 
   // Why the game cannot start, in words.

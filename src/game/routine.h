@@ -18,6 +18,21 @@ enum class Routine {
   End,           // the program has ended
 };
 
+// Whether the program is in a game while this routine comes next: from the
+// game's start to the end of the wipe after it.
+constexpr bool inGame(Routine next) {
+  switch (next) {
+    case Routine::JEE:
+    case Routine::ALKU:
+    case Routine::Tick:
+    case Routine::HELL:
+    case Routine::WipeStep:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // How a tick ended the game, if it did.
 enum class GameEnd { None, Esc, Trail, Wall };
 

@@ -68,9 +68,11 @@ export async function startBrowser() {
 }
 
 // A new page of the game in a context of its own (`contextOptions` as
-// Playwright takes them); the page's errors are collected in page.errors.
-export async function openPage(browser, url, contextOptions = {}) {
+// Playwright takes them, `initScript` run before the page's own scripts);
+// the page's errors are collected in page.errors.
+export async function openPage(browser, url, contextOptions = {}, initScript = undefined) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -82,8 +84,8 @@ export async function openPage(browser, url, contextOptions = {}) {
 }
 
 // A new page with the game loaded and its first run going.
-export async function openGame(browser, url, contextOptions = {}) {
-  const page = await openPage(browser, url, contextOptions);
+export async function openGame(browser, url, contextOptions = {}, initScript = undefined) {
+  const page = await openPage(browser, url, contextOptions, initScript);
   await page.evaluate(() => window.kiemuraTest.ready);
   return page;
 }

@@ -1,13 +1,17 @@
 // The browser host's side in the page. Module.kiemuraPage is what the host
-// reaches from inside (page_library.js): the keys, the runs and questions
-// waiting, the canvas, and the reports it sends back. Module.kiemura is what
-// the page uses: it attaches the canvas, asks for runs, and listens.
+// reaches from inside (page_library.js): the keys and gamepads, the runs and
+// questions waiting, the canvas, and the reports it sends back.
+// Module.kiemura is what the page uses: it attaches the canvas, asks for
+// runs, and listens.
 
 Module.kiemuraPage = (function () {
   const PLAY = 1;
   const KEY_DOWN = 1;
   const KEY_UP = 2;
   const FOCUS_LOST = 3;
+  const PADS = 4;
+  // The axes handed over of each gamepad (page.cpp's padAxisCount).
+  const PAD_AXES = 4;
   const WIDTH = 640;
   const FULL_SCREEN_KEY = 'F11';
   // Keys whose browser default (scrolling, activating a button) would get
@@ -21,10 +25,15 @@ Module.kiemuraPage = (function () {
   const runs = [];
   const questions = [];
   const asked = [];
-  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [] };
+  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [], pads: [] };
   // The keys down as the game has been told, by KeyboardEvent.code.
   const held = new Set();
   let hidden = typeof document !== 'undefined' && document.hidden;
+  let windowFocused = true;
+  // The last gamepad reading handed over had a pad in it: the next one is
+  // handed over even with none, so that the host hears the pads are gone.
+  let padsHandedOver = false;
+  let takenPads = [];
   // The page has asked the game to stand still (a question or the help
   // over it): it does, as while the page is hidden.
   let standingStill = false;
@@ -48,9 +57,47 @@ Module.kiemuraPage = (function () {
     for (const listener of listeners[name]) listener(detail);
   }
 
-  function queueKey(kind, code) {
+  function queueKey(kind, code, pads) {
     // Keys reach only a game played at the keyboard; a replay plays its own.
-    if (current && current.kind === PLAY) keys.push({ kind, code, time: performance.now() });
+    if (current && current.kind === PLAY) keys.push({ kind, code, pads, time: performance.now() });
+  }
+
+  // The game hears the gamepads only while it has the keyboard.
+  function gameHasKeyboard() {
+    return canvas !== null && document.activeElement === canvas && windowFocused && !hidden && !standingStill;
+  }
+
+  // Every gamepad of the standard layout as it stands, its buttons and axes
+  // as they are (the host makes keys of them), but the one that has just
+  // gone (`goneIndex`).
+  function readPads(goneIndex) {
+    const pads = [];
+    const found = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of found) {
+      if (!pad || pad.mapping !== 'standard' || pad.index === goneIndex) continue;
+      let buttons = 0;
+      pad.buttons.slice(0, 32).forEach((button, i) => {
+        if (button.pressed) buttons |= 1 << i;
+      });
+      const axes = [];
+      for (let i = 0; i < PAD_AXES; ++i) axes.push(Number(pad.axes[i]) || 0);
+      pads.push({ index: pad.index, connected: pad.connected, buttons, axes });
+    }
+    return pads;
+  }
+
+  function handOverPads(goneIndex) {
+    if (!gameHasKeyboard()) return;
+    const pads = readPads(goneIndex);
+    if (pads.length === 0 && !padsHandedOver) return;
+    padsHandedOver = pads.length > 0;
+    queueKey(PADS, '', pads);
+  }
+
+  // The gamepads are read at every animation frame.
+  function readPadsEachFrame() {
+    handOverPads(-1);
+    requestAnimationFrame(readPadsEachFrame);
   }
 
   function loseFocus() {
@@ -125,7 +172,15 @@ Module.kiemuraPage = (function () {
     canvas.addEventListener('keydown', (event) => onKey(event, KEY_DOWN));
     canvas.addEventListener('keyup', (event) => onKey(event, KEY_UP));
     canvas.addEventListener('blur', loseFocus);
-    window.addEventListener('blur', loseFocus);
+    window.addEventListener('blur', () => {
+      windowFocused = false;
+      loseFocus();
+    });
+    window.addEventListener('focus', () => {
+      windowFocused = true;
+    });
+    window.addEventListener('gamepaddisconnected', (event) => handOverPads(event.gamepad.index));
+    requestAnimationFrame(readPadsEachFrame);
     document.addEventListener('visibilitychange', () => {
       hidden = document.hidden;
       if (hidden) loseFocus();
@@ -169,7 +224,24 @@ Module.kiemuraPage = (function () {
       return (keys.length ? 1 : 0) | (hidden || standingStill ? 2 : 0) | (runs.length ? 4 : 0) | (questions.length ? 8 : 0);
     },
     takeKey() {
-      return keys.shift();
+      const event = keys.shift();
+      if (event) takenPads = event.pads || [];
+      return event;
+    },
+    takenPads() {
+      return takenPads;
+    },
+    // The host's word on which pad plays for which player: the browser's
+    // number of each player's pad, -1 for none.
+    padsPlaying(players) {
+      const found = navigator.getGamepads ? navigator.getGamepads() : [];
+      const playing = [];
+      players.forEach((index, i) => {
+        if (index < 0) return;
+        const pad = Array.from(found).find((p) => p && p.index === index);
+        playing.push({ player: i + 1, index, name: pad ? pad.id : '' });
+      });
+      emit('pads', playing);
     },
     takeRun() {
       taken = runs.shift() || null;
@@ -212,7 +284,10 @@ Module.kiemuraPage = (function () {
       taken = null;
       current.gameEnds = [];
       keys.length = 0;
+      // The new run has no pads yet: it seats them at its first reading.
+      padsHandedOver = false;
       emit('run-started', current);
+      emit('pads', []);
     },
     gameEnded(at, end, record) {
       const gameEnd = { at, end, record };
@@ -233,6 +308,7 @@ Module.kiemuraPage = (function () {
       keys.length = 0;
       const result = { kind: run.kind, name: run.name, outcome, message, record, gameEnds: run.gameEnds || [] };
       lastResult = result;
+      emit('pads', []);
       run.resolve(result);
       emit('run-ended', result);
     },
@@ -287,7 +363,8 @@ Module.kiemura = (function (page) {
       if (length < 0) throw new Error(UTF8ToString(data));
       return HEAPU8.slice(data, data + length);
     },
-    // 'run-started', 'run-ended', 'game-ended', 'picture'.
+    // 'run-started', 'run-ended', 'game-ended', 'picture', 'pads' (which
+    // gamepad plays for which player: [{ player, index, name }]).
     on: (name, listener) => page.on(name, listener),
     // The kind of run going on ('play', 'replay', 'fast'), or null.
     running() {

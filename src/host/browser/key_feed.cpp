@@ -13,9 +13,12 @@ KeyFeed::KeyFeed(std::int64_t startHundredths) { script_.clock = startHundredths
 bool KeyFeed::keyEvent(std::string_view code, bool down, Nanoseconds at,
                        platform::Keyboard& keyboard) {
   const auto key = host::keyForCode(code);
-  if (!key) return false;
+  return key && keyEvent(*key, down, at, keyboard);
+}
+
+bool KeyFeed::keyEvent(platform::Key key, bool down, Nanoseconds at, platform::Keyboard& keyboard) {
   const auto event =
-      input_.deliver(keyboard, *key, down ? KeyAction::Press : KeyAction::Release, at);
+      input_.deliver(keyboard, key, down ? KeyAction::Press : KeyAction::Release, at);
   if (event) script_.keyEvents.push_back(*event);
   return event.has_value();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The page's keys as the emulated keyboard gets them: each KeyboardEvent.code
-// goes through the one key table and the one input path (run::KeyInput),
-// and every event delivered is kept, so that what was played can be saved
-// as a replay script.
+// goes through the one key table (a gamepad's keys through the gamepad
+// table) and the one input path (run::KeyInput), and every event delivered
+// is kept, so that what was played can be saved as a replay script.
 
 #include <cstdint>
 #include <string_view>
@@ -25,6 +25,8 @@ class KeyFeed {
   // release of a key not down are dropped. Says whether the keyboard got
   // the event.
   bool keyEvent(std::string_view code, bool down, Nanoseconds at, platform::Keyboard& keyboard);
+  // The same for a PC key itself (a gamepad's, through its table).
+  bool keyEvent(platform::Key key, bool down, Nanoseconds at, platform::Keyboard& keyboard);
 
   // Every key still down goes up at `at` (the page lost the keyboard).
   void releaseHeld(Nanoseconds at, platform::Keyboard& keyboard);

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,8 @@ extern "C" {
 int kiemura_page_poll();
 double kiemura_page_local_hundredths();
 int kiemura_page_take_key(char* code, int codeSize, double* time);
+int kiemura_page_taken_pads(void* pads, int most);
+void kiemura_page_pads_playing(int player1, int player2);
 int kiemura_page_take_run(char** script, char** name);
 int kiemura_page_take_question();
 void kiemura_page_show(const std::uint8_t* rgba, int height, int first, int last);
@@ -29,6 +32,27 @@ namespace {
 std::string takeString(char* text) {
   const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
   return text == nullptr ? std::string() : std::string(text);
+}
+
+// A gamepad as the page writes it into the host's memory.
+struct PadWritten {
+  std::int32_t index;
+  std::int32_t connected;
+  std::uint32_t buttons;
+  std::array<float, padAxisCount> axes;
+};
+static_assert(sizeof(PadWritten) == 12 + 4 * padAxisCount, "the layout page_library.js writes");
+
+// The gamepads of the pad reading just taken.
+std::vector<PadReading> takenPads() {
+  std::array<PadWritten, padReadingCount> written{};
+  const int count = kiemura_page_taken_pads(written.data(), static_cast<int>(written.size()));
+  std::vector<PadReading> pads;
+  for (int i = 0; i < count; ++i) {
+    const PadWritten& pad = written[static_cast<std::size_t>(i)];
+    pads.push_back({pad.index, pad.connected != 0, pad.buttons, pad.axes});
+  }
+  return pads;
 }
 
 }  // namespace
@@ -52,10 +76,16 @@ std::optional<PageKey> takeKey() {
   PageKey event;
   event.kind = kind == 1   ? PageKey::Kind::Down
                : kind == 2 ? PageKey::Kind::Up
-                           : PageKey::Kind::FocusLost;
+               : kind == 3 ? PageKey::Kind::FocusLost
+                           : PageKey::Kind::Pads;
   event.code = code;
   event.time = std::llround(time * 1e6);
+  if (event.kind == PageKey::Kind::Pads) event.pads = takenPads();
   return event;
+}
+
+void padsPlaying(const std::array<int, padSlotCount>& players) {
+  kiemura_page_pads_playing(players[0], players[1]);
 }
 
 std::optional<RunRequest> takeRun() {

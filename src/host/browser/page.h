@@ -1,15 +1,18 @@
 #pragma once
 // The page around the game, as the browser host reaches it: its clock, its
-// keys, the runs and questions it asks for, the canvas, and the reports it
+// keys and gamepads, the runs and questions it asks for, the canvas, and the reports it
 // gets back. The other side is the page's script (host.js); every call here
 // is one call into it.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/browser/pad_feed.h"
 #include "platform/virtual_clock.h"
 
 namespace host::browser::page {
@@ -33,15 +36,21 @@ std::int64_t localHundredths();
 // Hands the page back to the browser for `milliseconds` (0: just once round).
 void sleep(int milliseconds);
 
-// A key event of the page, or the page losing the keyboard.
+// A key event of the page, the page losing the keyboard, or the gamepads
+// as the page read them at an animation frame.
 struct PageKey {
-  enum class Kind { Down, Up, FocusLost };
+  enum class Kind { Down, Up, FocusLost, Pads };
   Kind kind = Kind::Down;
-  std::string code;      // KeyboardEvent.code
-  Nanoseconds time = 0;  // when it arrived, on the page's clock
+  std::string code;              // KeyboardEvent.code
+  Nanoseconds time = 0;          // when it arrived, on the page's clock
+  std::vector<PadReading> pads;  // Pads: every gamepad the page found
 };
 // The oldest key event waiting, if any.
 std::optional<PageKey> takeKey();
+
+// Tells the page which gamepad plays for which player: the browser's number
+// of each player's pad, -1 for none.
+void padsPlaying(const std::array<int, padSlotCount>& players);
 
 // How a run is played.
 enum class RunKind {

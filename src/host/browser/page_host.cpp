@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/routine.h"
+
 namespace host::browser {
 
 namespace {
@@ -17,7 +19,8 @@ constexpr Nanoseconds maxLead = 4'000'000;
 PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
     : kind_(kind), feed_(feed), pacer_(page::now()), lastHandedBack_(page::now()) {}
 
-void PageHost::sync(platform::Machine& machine) {
+void PageHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
+  padScreen_ = game::inGame(cycle.next()) ? PadScreen::Game : PadScreen::Settings;
   if (!stopped_ && machine.now() - lastLook_ >= lookInterval) {
     lastLook_ = machine.now();
     if (lookAtPage(machine)) keepPace(machine);
@@ -49,10 +52,25 @@ void PageHost::takeKeys(platform::Machine& machine) {
     const Nanoseconds at = pacer_.virtualAt(event->time);
     if (event->kind == page::PageKey::Kind::FocusLost) {
       feed_->releaseHeld(at, machine.keyboard());
+      // The pads were let go of with the keys: what they hold once the
+      // page has the keyboard again goes down anew.
+      pads_.letGo();
+    } else if (event->kind == page::PageKey::Kind::Pads) {
+      takePads(event->pads, at, machine);
     } else {
       feed_->keyEvent(event->code, event->kind == page::PageKey::Kind::Down, at,
                       machine.keyboard());
     }
+  }
+}
+
+void PageHost::takePads(const std::vector<PadReading>& pads, Nanoseconds at,
+                        platform::Machine& machine) {
+  for (const PadKeyEvent& event : pads_.read(pads, padScreen_))
+    feed_->keyEvent(event.key, event.pressed, at, machine.keyboard());
+  if (pads_.players() != padsTold_) {
+    padsTold_ = pads_.players();
+    page::padsPlaying(padsTold_);
   }
 }
 

@@ -1,16 +1,23 @@
 #pragma once
 // The browser host's side of the machine: at every place of the cycle it
-// takes the page's keys (in a game played at the keyboard), keeps virtual
-// time in step with the page's clock (except in a fast run), shows the
-// screen at most once a display frame, and notes what the page asks for. A
+// takes the page's keys and gamepads (in a game played at the keyboard),
+// keeps virtual time in step with the page's clock (except in a fast run),
+// shows the screen at most once a display frame, and notes what the page
+// asks for. A
 // page that is hidden, or that asks the player something over the game,
 // stands the game still; when it comes back the game goes on from where it
 // stood instead of racing to catch up.
 
+#include <array>
+#include <vector>
+
+#include "cycle/cycle.h"
 #include "host/browser/canvas_picture.h"
 #include "host/browser/key_feed.h"
+#include "host/browser/pad_feed.h"
 #include "host/browser/page.h"
 #include "host/pacer.h"
+#include "host/pad_table.h"
 #include "platform/machine.h"
 
 namespace host::browser {
@@ -34,8 +41,8 @@ class PageHost {
   PageHost(page::RunKind kind, KeyFeed* feed);
 
   // Runs at every place of the cycle: between two steps and in a routine's
-  // pause.
-  void sync(platform::Machine& machine);
+  // pause, with `cycle` where it stands.
+  void sync(platform::Machine& machine, const cycle::Cycle& cycle);
 
   // Shows the screen now if it changed since it was last shown.
   void show(const platform::Screen& screen);
@@ -53,6 +60,8 @@ class PageHost {
   // run and the machine was switched off.
   bool lookAtPage(platform::Machine& machine);
   void takeKeys(platform::Machine& machine);
+  // What the page read of its gamepads at `at`, as keys.
+  void takePads(const std::vector<PadReading>& pads, Nanoseconds at, platform::Machine& machine);
   // Waits while the page is hidden (or asks the game to stand still) and
   // has no question waiting, then picks up the page's clock again.
   void standStillWhileHidden(platform::Machine& machine);
@@ -61,6 +70,11 @@ class PageHost {
 
   page::RunKind kind_;
   KeyFeed* feed_;
+  PadFeed pads_;
+  // Which pad the page was last told plays for each player.
+  std::array<int, padSlotCount> padsTold_{-1, -1};
+  // What a gamepad's controls stand for just now.
+  PadScreen padScreen_ = PadScreen::Settings;
   Pacer pacer_;
   CanvasPicture picture_;
   Nanoseconds lastLook_ = 0;

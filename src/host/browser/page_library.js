@@ -27,6 +27,24 @@ mergeInto(LibraryManager.library, {
     return event.kind;
   },
 
+  // The gamepads of the pad reading just taken, written as page.cpp's
+  // PadWritten (index, connected, buttons, four axes); how many.
+  kiemura_page_taken_pads: function (pads, most) {
+    const taken = Module.kiemuraPage.takenPads().slice(0, most);
+    taken.forEach((pad, i) => {
+      const at = (pads >> 2) + i * 7;
+      HEAP32[at] = pad.index;
+      HEAP32[at + 1] = pad.connected ? 1 : 0;
+      HEAPU32[at + 2] = pad.buttons >>> 0;
+      for (let axis = 0; axis < 4; ++axis) HEAPF32[at + 3 + axis] = pad.axes[axis] || 0;
+    });
+    return taken.length;
+  },
+
+  kiemura_page_pads_playing: function (player1, player2) {
+    Module.kiemuraPage.padsPlaying([player1, player2]);
+  },
+
   kiemura_page_take_run__deps: ['$kiemuraCopyString'],
   kiemura_page_take_run: function (script, name) {
     const request = Module.kiemuraPage.takeRun();

@@ -37,7 +37,7 @@ Session::~Session() = default;
 void Session::run() {
   page::runStarted(kind_);
   while (!run_.finished()) {
-    host_.sync(run_.machine());
+    host_.sync(run_.machine(), run_.cycle());
     run_.advance();
   }
   const run::RunResult result = run_.result();

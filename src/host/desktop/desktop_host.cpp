@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/routine.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/stop_signals.h"
@@ -92,25 +93,11 @@ float stickFraction(int value) {
 
 int playerNumber(PadSlot slot) { return slot == PadSlot::Player1 ? 1 : 2; }
 
-// Whether a game runs: from its start to the end of the wipe after it.
-bool gameRuns(const cycle::Cycle& cycle) {
-  switch (cycle.next()) {
-    case game::Routine::JEE:
-    case game::Routine::ALKU:
-    case game::Routine::Tick:
-    case game::Routine::HELL:
-    case game::Routine::WipeStep:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
-  gameRuns_ = gameRuns(cycle);
+  gameRuns_ = game::inGame(cycle.next());
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   Nanoseconds now = monotonicNow();
