@@ -110,6 +110,10 @@ void Peer::send(const Message& message) {
 void Peer::advanceTo(Nanoseconds now) {
   if (ended()) return;
   real_ = now;
+  if (leaving_) {
+    awaitBye(now);
+    return;
+  }
   receiveAll();
   if (ended()) return;
   watchLink(now);
@@ -138,8 +142,36 @@ void Peer::receiveAll() {
   }
 }
 
+void Peer::awaitBye(Nanoseconds now) {
+  for (const std::string& text : link_->receive()) {
+    try {
+      if (const Message message = decode(text); std::holds_alternative<Bye>(message)) {
+        handle(std::get<Bye>(message));
+        return;
+      }
+    } catch (const MessageError&) {
+      // Whatever else comes now changes nothing.
+    }
+  }
+  if (link_->state() == LinkState::Closed || now - leftAt_ > byeWait) {
+    end(leaving_->reason, leaving_->at);
+  }
+}
+
+void Peer::leave(const std::string& reason, Nanoseconds stop) {
+  if (ended() || leaving_) return;
+  if (link_->state() == LinkState::Closed) {
+    end(reason, stop);
+    return;
+  }
+  sendUpTo(real_, true);
+  leaving_ = Bye{reason, stop};
+  leftAt_ = real_;
+  send(*leaving_);
+}
+
 void Peer::failed(const std::string& what) {
-  end("the friend's game sent what this one cannot take: " + what, confirmed(), true);
+  leave("the friend's game sent what this one cannot take: " + what, confirmed());
 }
 
 void Peer::handle(const Message& message) {
@@ -208,7 +240,16 @@ void Peer::handle(const Hash& hash) {
   compareHashes();
 }
 
-void Peer::handle(const Bye& bye) { end(bye.reason, bye.at, false); }
+void Peer::handle(const Bye& bye) {
+  if (leaving_) {
+    // Both ended the session at once: both stop at the earlier stop.
+    end(leaving_->reason, std::min(leaving_->at, bye.at));
+    return;
+  }
+  // The friend ends the session: it hears that this side stops there too.
+  send(bye);
+  end(bye.reason, bye.at);
+}
 
 void Peer::handle(const Pause&) {
   friendPaused_ = true;
@@ -225,14 +266,22 @@ void Peer::watchLink(Nanoseconds now) {
     status_.connection = Connection::FriendLeft;
     leftAt_ = now;
   }
-  if (status_.connection == Connection::FriendLeft && now - leftAt_ > rejoinTime) {
-    end("the friend did not come back", confirmed(), false);
+  // A friend is away from the link's close until its log has come over a
+  // new one.
+  const bool away = status_.connection == Connection::FriendLeft ||
+                    (status_.connection == Connection::Connected && !logArrived_);
+  if (away && now - leftAt_ > rejoinTime) {
+    end("the friend did not come back", confirmed());
   }
 }
 
 void Peer::rejoin(Link& link, Nanoseconds now) {
-  if (ended()) return;
   link_ = &link;
+  if (ended()) {
+    // The friend comes back to a session that is over: it is told so.
+    send(Bye{status_.reason, stop_.value_or(0)});
+    return;
+  }
   real_ = now;
   sync_.forget();
   pings_.clear();
@@ -355,9 +404,9 @@ void Peer::compareHashes() {
     }
     if (theirs->second != own->second) {
       const std::string what = own->first.second == MarkKind::Second ? "second" : "game end";
-      end("the two games differ at the " + what + " at " + shownTime(own->first.first) +
-              "; both replays are kept",
-          confirmed(), true);
+      leave("the two games differ at the " + what + " at " + shownTime(own->first.first) +
+                "; both replays are kept",
+            confirmed());
       return;
     }
     ++counts_.hashesMatched;
@@ -370,24 +419,21 @@ void Peer::endIfGameOver() {
   // Once everything up to the program's end is certain, both sides know
   // the same game and end it at the same place.
   if (run_->programEnded() && confirmed() > run_->machine().now()) {
-    end(std::string(gameOver), run_->machine().now(), true);
+    leave(std::string(gameOver), run_->machine().now());
   }
 }
 
 void Peer::quit(const std::string& reason) {
-  if (ended()) return;
+  if (ended() || leaving_) return;
   ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);
-  end(reason, confirmed(), true);
+  leave(reason, confirmed());
 }
 
-void Peer::end(const std::string& reason, Nanoseconds stop, bool tellFriend) {
+void Peer::end(std::string reason, Nanoseconds stop) {
   if (ended()) return;
-  if (tellFriend && link_->state() != LinkState::Closed) {
-    sendUpTo(real_, true);
-    send(Bye{reason, stop});
-  }
+  leaving_.reset();
   status_.connection = Connection::Ended;
-  status_.reason = reason;
+  status_.reason = std::move(reason);
   status_.waiting = false;
   stop_ = stop;
   if (!run_) return;

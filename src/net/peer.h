@@ -46,6 +46,8 @@ inline constexpr Nanoseconds rejoinTime = 60'000 * platform::nanosecondsPerMilli
 // How often a side says how far it has come, in real time, when it has no
 // key to send.
 inline constexpr Nanoseconds upToInterval = 16 * platform::nanosecondsPerMillisecond;
+// How long a side that ends the session waits for the friend to answer.
+inline constexpr Nanoseconds byeWait = 5000 * platform::nanosecondsPerMillisecond;
 // The input delay a side uses unless told: none, so that a local key shows
 // as soon as in a game on one machine.
 inline constexpr Nanoseconds defaultInputDelay = 0;
@@ -152,9 +154,13 @@ class Peer {
   Nanoseconds virtualAt(Nanoseconds real) const;
   bool running() const;
   Nanoseconds confirmed() const { return std::min(ownUpTo_, friendUpTo_); }
-  // Ends the session with the replay stopping at `stop`; tells the friend
-  // unless it is the friend who ended it.
-  void end(const std::string& reason, Nanoseconds stop, bool tellFriend);
+  // This side ends the session, the replay stopping at `stop`: the friend
+  // is told, and the session ends when it answers (at the earlier stop, if
+  // the friend was ending it too), when the link closes, or after byeWait.
+  void leave(const std::string& reason, Nanoseconds stop);
+  void awaitBye(Nanoseconds now);
+  // The session is over, the replay stopping at `stop`.
+  void end(std::string reason, Nanoseconds stop);
 
   PeerOptions options_;
   Link* link_;
@@ -173,12 +179,13 @@ class Peer {
   Nanoseconds lastUpToSent_ = -1;
   Nanoseconds lastUpToReal_ = 0;
   Nanoseconds nextPingReal_ = 0;
-  Nanoseconds leftAt_ = 0;
+  Nanoseconds leftAt_ = 0;  // when the friend left, or this side began to
   std::optional<Nanoseconds> earliestArrived_;  // the friend's earliest new event
   bool eventsChanged_ = false;
   bool friendPaused_ = false;
   bool logArrived_ = true;  // the friend's log has come over the current link
   std::optional<Nanoseconds> stop_;
+  std::optional<Bye> leaving_;  // the bye sent, until the friend answers
 
   std::uint64_t nextPingId_ = 1;
   std::map<std::uint64_t, Nanoseconds> pings_;  // sent, by id, at real times
