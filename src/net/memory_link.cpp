@@ -48,7 +48,9 @@ platform::Nanoseconds MemoryLinkPair::tripTime() {
   z ^= z >> 31;
   const platform::Nanoseconds half = conditions_.jitter / 2;
   const platform::Nanoseconds spread =
-      half == 0 ? 0 : static_cast<platform::Nanoseconds>(z % static_cast<std::uint64_t>(2 * half + 1)) - half;
+      half == 0
+          ? 0
+          : static_cast<platform::Nanoseconds>(z % static_cast<std::uint64_t>(2 * half + 1)) - half;
   return std::max<platform::Nanoseconds>(0, conditions_.roundTrip / 2 + spread);
 }
 

@@ -21,8 +21,8 @@ namespace keys = platform::keys;
 constexpr std::array playerOneKeys{keys::up,      keys::down,    keys::left,    keys::right,
                                    keys::keypad8, keys::keypad2, keys::keypad4, keys::keypad6,
                                    keys::enter,   keys::esc};
-constexpr std::array playerTwoKeys{keys::a,     keys::d,     keys::up,    keys::down,
-                                   keys::left,  keys::right, keys::enter, keys::esc};
+constexpr std::array playerTwoKeys{keys::a,    keys::d,     keys::up,    keys::down,
+                                   keys::left, keys::right, keys::enter, keys::esc};
 
 constexpr Nanoseconds latestTime = std::numeric_limits<Nanoseconds>::max() / 2;
 
@@ -66,7 +66,7 @@ Written body(const Log& log) {
   return keys;
 }
 
-constexpr std::array typeNames{"start", "keys", "ping", "pong", "hash",
+constexpr std::array typeNames{"start", "keys",  "ping",   "pong", "hash",
                                "bye",   "pause", "resume", "log"};
 static_assert(typeNames.size() == std::variant_size_v<Message>);
 
@@ -88,17 +88,21 @@ class Reader {
 
   std::int64_t whole(const char* name, std::int64_t lowest, std::int64_t highest) {
     const json& value = field(name);
-    if (!value.is_number_integer()) fail(type_ + " message: \"" + name + "\" is not a whole number");
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest))
+    if (!value.is_number_integer())
+      fail(type_ + " message: \"" + name + "\" is not a whole number");
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest))
       fail(type_ + " message: \"" + name + "\" is out of range");
     const std::int64_t number = value.get<std::int64_t>();
-    if (number < lowest || number > highest) fail(type_ + " message: \"" + name + "\" is out of range");
+    if (number < lowest || number > highest)
+      fail(type_ + " message: \"" + name + "\" is out of range");
     return number;
   }
 
   std::uint64_t unsignedWhole(const char* name) {
     const json& value = field(name);
-    if (!value.is_number_unsigned()) fail(type_ + " message: \"" + name + "\" is not a whole number");
+    if (!value.is_number_unsigned())
+      fail(type_ + " message: \"" + name + "\" is not a whole number");
     return value.get<std::uint64_t>();
   }
 
@@ -131,7 +135,9 @@ class Reader {
   std::size_t read_;
 };
 
-std::string playerName(Player player) { return "player " + std::to_string(static_cast<int>(player)); }
+std::string playerName(Player player) {
+  return "player " + std::to_string(static_cast<int>(player));
+}
 
 run::KeyEvent readEvent(const json& item, const std::string& type, Player player) {
   if (!item.is_object()) fail(type + " message: an event is not an object");
@@ -184,7 +190,8 @@ Message readBody(std::size_t type, Reader& reader) {
       Hash hash;
       hash.at = reader.time("at");
       const std::string mark = reader.text("mark", 8);
-      if (mark != "second" && mark != "end") fail("hash message: unknown mark " + run::quotedText(mark));
+      if (mark != "second" && mark != "end")
+        fail("hash message: unknown mark " + run::quotedText(mark));
       hash.mark = mark == "second" ? MarkKind::Second : MarkKind::GameEnd;
       const std::string digits = reader.text("hash", 16);
       const auto [end, error] =
@@ -229,13 +236,14 @@ std::string encode(const Message& message) {
 }
 
 Message decode(std::string_view text) {
-  if (text.size() > maxMessageBytes) fail("a message of " + std::to_string(text.size()) + " bytes, longer than " + std::to_string(maxMessageBytes));
+  if (text.size() > maxMessageBytes)
+    fail("a message of " + std::to_string(text.size()) + " bytes, longer than " +
+         std::to_string(maxMessageBytes));
   const json object = json::parse(text, nullptr, false);
   if (object.is_discarded()) fail("a message that is not JSON");
   if (!object.is_object()) fail("a message that is not a JSON object");
   const auto version = object.find("v");
-  if (version == object.end() || !version->is_number_integer())
-    fail("a message without a version");
+  if (version == object.end() || !version->is_number_integer()) fail("a message without a version");
   if (*version != messageVersion)
     fail("a message of version " + version->dump() + ", not " + std::to_string(messageVersion) +
          ": the two games are of different versions");

@@ -34,7 +34,8 @@ std::string PeerStatus::line() const {
       return "waiting for the friend";
     case Connection::Connected: {
       std::string line = "connected";
-      if (roundTrip) line += ", " + std::to_string(*roundTrip / platform::nanosecondsPerMillisecond) + " ms";
+      if (roundTrip)
+        line += ", " + std::to_string(*roundTrip / platform::nanosecondsPerMillisecond) + " ms";
       if (paused) line += ", paused";
       if (waiting) line += ", waiting for the friend's game";
       return line;
@@ -212,8 +213,8 @@ void Peer::takeFriendEvents(const Keys& keys, bool fromLog) {
       // A log sends again what may have been lost: what came already is
       // known, and must be what it was.
       if (fromLog && merged_.has(keys.player, event)) continue;
-      throw MessageError("an event at " + shownTime(event.at) + ", after saying none would come up to " +
-                         shownTime(friendUpTo_));
+      throw MessageError("an event at " + shownTime(event.at) +
+                         ", after saying none would come up to " + shownTime(friendUpTo_));
     }
     merged_.add(keys.player, event);
     earliestArrived_ = std::min(earliestArrived_.value_or(event.at), event.at);
@@ -389,7 +390,8 @@ void Peer::writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace) {
                                   return mark.now >= before || mark.place > upToPlace;
                                 });
   if (checkpoints_ != nullptr) {
-    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark) *checkpoints_ << mark->checkpoint << '\n';
+    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark)
+      *checkpoints_ << mark->checkpoint << '\n';
     checkpoints_->flush();
   }
   checkpointsDue_.erase(checkpointsDue_.begin(), due);

@@ -65,7 +65,7 @@ enum class Connection { WaitingForFriend, Connected, FriendLeft, Ended };
 struct PeerStatus {
   Connection connection = Connection::WaitingForFriend;
   std::optional<Nanoseconds> roundTrip;  // once measured
-  bool waiting = false;  // standing still, a window ahead of the friend
+  bool waiting = false;                  // standing still, a window ahead of the friend
   bool paused = false;
   std::string reason;  // why the session ended
   // One line for a title: "waiting for the friend", "connected, 42 ms",
@@ -179,7 +179,7 @@ class Peer {
   Nanoseconds lastUpToSent_ = -1;
   Nanoseconds lastUpToReal_ = 0;
   Nanoseconds nextPingReal_ = 0;
-  Nanoseconds leftAt_ = 0;  // when the friend left, or this side began to
+  Nanoseconds leftAt_ = 0;                      // when the friend left, or this side began to
   std::optional<Nanoseconds> earliestArrived_;  // the friend's earliest new event
   bool eventsChanged_ = false;
   bool friendPaused_ = false;

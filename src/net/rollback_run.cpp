@@ -109,8 +109,7 @@ void RollbackRun::noteMarks() {
   if (progress_.ended != game::GameEnd::None && fresh) {
     Mark end = mark(MarkKind::GameEnd, now);
     end.checkpoint = run::checkpointLine(progress_.games, now, game::gameEndName(progress_.ended),
-                                         run_.record(),
-                                         run_.machine().screen())
+                                         run_.record(), run_.machine().screen())
                          .dump();
     marks_.push_back(std::move(end));
   }

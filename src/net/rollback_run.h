@@ -32,9 +32,9 @@ inline constexpr Nanoseconds markInterval = 1000 * platform::nanosecondsPerMilli
 
 struct Mark {
   MarkKind kind = MarkKind::Second;
-  Nanoseconds at = 0;     // the whole second, or the time of the game end
+  Nanoseconds at = 0;       // the whole second, or the time of the game end
   std::uint64_t place = 0;  // the place of the run it was taken at, from 1
-  Nanoseconds now = 0;    // the virtual time there
+  Nanoseconds now = 0;      // the virtual time there
   std::uint64_t hash = 0;
   std::string checkpoint;  // a game end's checkpoint line, without newline
 };
@@ -42,8 +42,8 @@ struct Mark {
 // What going back has cost so far.
 struct RollbackCounts {
   std::uint64_t rollbacks = 0;
-  std::uint64_t placesAgain = 0;   // places run a second time
-  Nanoseconds virtualAgain = 0;    // virtual time run a second time
+  std::uint64_t placesAgain = 0;  // places run a second time
+  Nanoseconds virtualAgain = 0;   // virtual time run a second time
 };
 
 class RollbackRun {

@@ -12,8 +12,9 @@ void TimeSync::answered(Nanoseconds roundTrip, Nanoseconds theirs, Nanoseconds o
 
 std::optional<Nanoseconds> TimeSync::lead() const {
   if (samples_.empty()) return std::nullopt;
-  return std::min_element(samples_.begin(), samples_.end(),
-                          [](const Sample& a, const Sample& b) { return a.roundTrip < b.roundTrip; })
+  return std::min_element(
+             samples_.begin(), samples_.end(),
+             [](const Sample& a, const Sample& b) { return a.roundTrip < b.roundTrip; })
       ->lead;
 }
 

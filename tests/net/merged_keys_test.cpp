@@ -1,9 +1,9 @@
 // The merged keys: one order whatever order the events came in, and a key
 // both players hold going down once and up once.
 
-#include <gtest/gtest.h>
-
 #include "net/merged_keys.h"
+
+#include <gtest/gtest.h>
 
 namespace net {
 namespace {

@@ -1,11 +1,11 @@
 // The game messages: every kind goes through the text and back unchanged,
 // and every malformed text is an error with a line saying what is wrong.
 
+#include "net/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "net/messages.h"
 
 namespace net {
 namespace {
@@ -16,7 +16,8 @@ using platform::keys::left;
 using run::KeyAction;
 
 TEST(Messages, EveryKindReadsBackAsWritten) {
-  const Keys keys{Player::Two, {{1000, KeyAction::Press, a}, {2000, KeyAction::Release, left}}, 2500};
+  const Keys keys{
+      Player::Two, {{1000, KeyAction::Press, a}, {2000, KeyAction::Release, left}}, 2500};
   const Message messages[] = {
       Start{2970000, 4711},
       keys,
@@ -39,8 +40,9 @@ TEST(Messages, EveryKindReadsBackAsWritten) {
 }
 
 TEST(Messages, KeysAreWrittenByTheirScriptNames) {
-  EXPECT_EQ(encode(Keys{Player::One, {{1500000, KeyAction::Press, keypad4}}, 1500000}),
-            R"({"v":1,"t":"keys","player":1,"events":[{"at":1500000,"key":"kp4","down":true}],"upTo":1500000})");
+  EXPECT_EQ(
+      encode(Keys{Player::One, {{1500000, KeyAction::Press, keypad4}}, 1500000}),
+      R"({"v":1,"t":"keys","player":1,"events":[{"at":1500000,"key":"kp4","down":true}],"upTo":1500000})");
 }
 
 struct Malformed {
@@ -49,7 +51,8 @@ struct Malformed {
 };
 
 TEST(Messages, MalformedTextsAreErrorsThatSayWhy) {
-  const std::string longText = R"({"v":1,"t":"bye","at":0,"reason":")" + std::string(maxMessageBytes, 'x') + "\"}";
+  const std::string longText =
+      R"({"v":1,"t":"bye","at":0,"reason":")" + std::string(maxMessageBytes, 'x') + "\"}";
   const Malformed cases[] = {
       {"", "not JSON"},
       {"{\"v\":1,\"t\":\"ping\"", "not JSON"},
@@ -69,18 +72,27 @@ TEST(Messages, MalformedTextsAreErrorsThatSayWhy) {
       {R"({"v":1,"t":"keys","player":3,"events":[],"upTo":0})", "\"player\" is out of range"},
       {R"({"v":1,"t":"keys","player":1,"events":{},"upTo":0})", "not a list"},
       {R"({"v":1,"t":"keys","player":1,"events":[5],"upTo":0})", "an event is not an object"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"f1","down":true}],"upTo":9})", "unknown key"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":1}],"upTo":9})", "not true or false"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true,"x":0}],"upTo":9})", "a field it does not have"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true}],"upTo":4})", "an event after upTo"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true},{"at":5,"key":"up","down":false}],"upTo":9})", "events out of order"},
-      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"a","down":true}],"upTo":9})", "player 1 may not send the key a"},
-      {R"({"v":1,"t":"keys","player":2,"events":[{"at":5,"key":"kp4","down":true}],"upTo":9})", "player 2 may not send the key kp4"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"f1","down":true}],"upTo":9})",
+       "unknown key"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":1}],"upTo":9})",
+       "not true or false"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true,"x":0}],"upTo":9})",
+       "a field it does not have"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true}],"upTo":4})",
+       "an event after upTo"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"up","down":true},{"at":5,"key":"up","down":false}],"upTo":9})",
+       "events out of order"},
+      {R"({"v":1,"t":"keys","player":1,"events":[{"at":5,"key":"a","down":true}],"upTo":9})",
+       "player 1 may not send the key a"},
+      {R"({"v":1,"t":"keys","player":2,"events":[{"at":5,"key":"kp4","down":true}],"upTo":9})",
+       "player 2 may not send the key kp4"},
       {R"({"v":1,"t":"log","player":2,"events":[],"upTo":9})", "without \"last\""},
       {R"({"v":1,"t":"hash","at":0,"mark":"minute","hash":"0123456789abcdef"})", "unknown mark"},
       {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123"})", "not 16 hexadecimal digits"},
-      {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123456789ABCDEF"})", "not 16 hexadecimal digits"},
-      {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123456789abcdeg"})", "not 16 hexadecimal digits"},
+      {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123456789ABCDEF"})",
+       "not 16 hexadecimal digits"},
+      {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123456789abcdeg"})",
+       "not 16 hexadecimal digits"},
       {R"({"v":1,"t":"bye","at":0})", "without \"reason\""},
       {longText.c_str(), "longer than"},
   };

@@ -27,17 +27,18 @@ std::vector<std::filesystem::path> twoPlayerReplays() {
   std::vector<std::filesystem::path> replays;
   for (const std::filesystem::path& replay : run::committedReplays()) {
     const run::Script script = run::replayScript(replay);
-    const bool playerTwo = std::any_of(script.keyEvents.begin(), script.keyEvents.end(),
-                                       [](const run::KeyEvent& event) {
-                                         return event.key == platform::keys::a ||
-                                                event.key == platform::keys::d;
-                                       });
+    const bool playerTwo = std::any_of(
+        script.keyEvents.begin(), script.keyEvents.end(), [](const run::KeyEvent& event) {
+          return event.key == platform::keys::a || event.key == platform::keys::d;
+        });
     if (playerTwo) replays.push_back(replay);
   }
   return replays;
 }
 
-std::ptrdiff_t lineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+std::ptrdiff_t lineCount(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
 
 // Checkpoint lines are long: a difference is told by its line, cut short.
 void expectSameLines(const std::string& a, const std::string& b, const char* what) {
@@ -50,12 +51,14 @@ void expectSameLines(const std::string& a, const std::string& b, const char* wha
     }
     return each.substr(0, 60);
   };
-  ADD_FAILURE() << what << " differ at line " << line << ":\n  " << lineOf(a) << "\n  " << lineOf(b);
+  ADD_FAILURE() << what << " differ at line " << line << ":\n  " << lineOf(a) << "\n  "
+                << lineOf(b);
 }
 
 void expectSameGame(const SessionResult& session) {
   expectSameLines(session.host.replay, session.joiner.replay, "the replays");
-  expectSameLines(session.host.checkpoints, session.joiner.checkpoints, "the two sides' checkpoints");
+  expectSameLines(session.host.checkpoints, session.joiner.checkpoints,
+                  "the two sides' checkpoints");
   expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay),
                   "the checkpoints and the simulator's");
   EXPECT_EQ(session.host.status.connection, Connection::Ended) << session.host.status.line();
@@ -67,7 +70,8 @@ class CommittedReplay : public ::testing::TestWithParam<std::filesystem::path> {
 
 TEST_P(CommittedReplay, PlaysTheSameGameOnBothSidesAtEveryLatency) {
   const run::Script script = run::replayScript(GetParam());
-  const std::filesystem::path expected = std::filesystem::path(GetParam()).replace_extension(".checkpoints");
+  const std::filesystem::path expected =
+      std::filesystem::path(GetParam()).replace_extension(".checkpoints");
   for (const Nanoseconds roundTrip : {0 * ms, 50 * ms, 150 * ms, 300 * ms}) {
     SCOPED_TRACE("round trip " + std::to_string(roundTrip / ms) + " ms");
     SessionSetup setup;
@@ -108,7 +112,8 @@ TEST(Session, AFriendWhoDoesNotComeBackEndsTheSessionWithTheReplayKept) {
   EXPECT_EQ(session.joiner.status.reason, "the friend did not come back");
   // Each side stops where it was certain of the game: the same game.
   expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
-  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay), "joiner");
+  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
+                  "joiner");
 }
 
 TEST(Session, HashesThatDifferStopBothSides) {
@@ -118,12 +123,14 @@ TEST(Session, HashesThatDifferStopBothSides) {
   const SessionResult session = playSession(fineTwoPlayers(), setup);
   EXPECT_EQ(session.host.status.connection, Connection::Ended);
   EXPECT_EQ(session.joiner.status.connection, Connection::Ended);
-  EXPECT_TRUE(session.host.status.reason.starts_with("the two games differ at the second at 1000 ms"))
+  EXPECT_TRUE(
+      session.host.status.reason.starts_with("the two games differ at the second at 1000 ms"))
       << session.host.status.reason;
   EXPECT_EQ(session.joiner.status.reason, session.host.status.reason);
   // Both keep a replay that plays to what they wrote.
   expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
-  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay), "joiner");
+  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
+                  "joiner");
 }
 
 TEST(Session, AKeyOfTheOtherPlayerEndsTheSession) {
@@ -140,8 +147,9 @@ TEST(Session, AKeyOfTheOtherPlayerEndsTheSession) {
     host.advanceTo(real);
     joiner.advanceTo(real);
   }
-  EXPECT_EQ(host.status().line(),
-            "ended: the friend's game sent what this one cannot take: player 2 may not send the key kp4");
+  EXPECT_EQ(
+      host.status().line(),
+      "ended: the friend's game sent what this one cannot take: player 2 may not send the key kp4");
   EXPECT_EQ(joiner.status().reason, host.status().reason);
   EXPECT_EQ(run::formatScript(host.replay()), run::formatScript(joiner.replay()));
 }

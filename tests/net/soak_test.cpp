@@ -63,7 +63,8 @@ run::Script randomGame(std::mt19937_64& random) {
       platform::Key key = keys[random() % keys.size()];
       if ((key == esc || key == enter) && random() % 6 != 0) key = keys[0];
       const bool down = std::find(held.begin(), held.end(), key) == held.end();
-      script.keyEvents.push_back({time, down ? run::KeyAction::Press : run::KeyAction::Release, key});
+      script.keyEvents.push_back(
+          {time, down ? run::KeyAction::Press : run::KeyAction::Release, key});
       if (down) {
         held.push_back(key);
       } else {
@@ -94,13 +95,16 @@ SessionSetup randomLink(std::mt19937_64& random) {
 // Why the game went wrong, or nothing.
 std::string fault(const SessionResult& session) {
   if (session.host.status.connection != Connection::Ended)
-    return "the host did not end: " + session.host.status.line() + " / " + session.joiner.status.line();
+    return "the host did not end: " + session.host.status.line() + " / " +
+           session.joiner.status.line();
   if (session.joiner.status.connection != Connection::Ended)
     return "the joiner did not end: " + session.joiner.status.line();
-  if (session.host.status.reason.find("differ") != std::string::npos) return session.host.status.reason;
+  if (session.host.status.reason.find("differ") != std::string::npos)
+    return session.host.status.reason;
   if (session.host.replay != session.joiner.replay) {
-    return "the replays differ (" + session.host.status.reason + " / " + session.joiner.status.reason +
-           "):\n" + session.host.replay + "----\n" + session.joiner.replay;
+    return "the replays differ (" + session.host.status.reason + " / " +
+           session.joiner.status.reason + "):\n" + session.host.replay + "----\n" +
+           session.joiner.replay;
   }
   if (session.host.checkpoints != session.joiner.checkpoints) return "the checkpoints differ";
   if (session.host.checkpoints != simulatorCheckpoints(session.host.replay))
@@ -126,12 +130,13 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
         const SessionResult session = playSession(script, setup);
         faults[game] = fault(session);
         if (!faults[game].empty())
-          faults[game] += " (round trip " + std::to_string(setup.link.roundTrip / ms) + " ms, jitter " +
-                          std::to_string(setup.link.jitter / ms) + " ms, input delay " +
-                          std::to_string(setup.inputDelay / ms) + " ms, " +
+          faults[game] += " (round trip " + std::to_string(setup.link.roundTrip / ms) +
+                          " ms, jitter " + std::to_string(setup.link.jitter / ms) +
+                          " ms, input delay " + std::to_string(setup.inputDelay / ms) + " ms, " +
                           std::to_string(setup.outages.size()) + " outages)";
         if (!faults[game].empty()) ++desyncs;
-        rollbacks += session.host.counts.rollbacks.rollbacks + session.joiner.counts.rollbacks.rollbacks;
+        rollbacks +=
+            session.host.counts.rollbacks.rollbacks + session.joiner.counts.rollbacks.rollbacks;
         if (!setup.outages.empty()) ++rejoined;
       }
     });

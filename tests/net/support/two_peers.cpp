@@ -78,7 +78,8 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
   std::vector<std::unique_ptr<MemoryLinkPair>> links;
   links.push_back(std::make_unique<MemoryLinkPair>(setup.link));
   TamperingLink tampering(links.back()->second());
-  Link& joinerLink = setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
+  Link& joinerLink =
+      setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
   Side host(Player::One, keys, setup.inputDelay, links.back()->first());
   Side joiner(Player::Two, keys, setup.inputDelay, joinerLink);
   const Nanoseconds stop = run::stopTime(keys);
@@ -97,9 +98,8 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
       links.push_back(std::make_unique<MemoryLinkPair>(conditions, real));
       tampering.relink(links.back()->second());
       host.peer.rejoin(links.back()->first(), real);
-      joiner.peer.rejoin(setup.tamperJoinerHashes ? static_cast<Link&>(tampering)
-                                                  : links.back()->second(),
-                         real);
+      joiner.peer.rejoin(
+          setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second(), real);
       backAt = -1;
     }
     links.back()->advanceTo(real);
