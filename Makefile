@@ -46,6 +46,14 @@ SOAK_SHARDS ?= 6
 soak: build
 	KIEMURA_SOAK_TICKS=$(SOAK_TICKS) KIEMURA_SOAK_SHARDS=$(SOAK_SHARDS) $(BUILD)/tests/robustness/soak_test
 
+# The online soak at length: NET_SOAK_GAMES random two-player games between
+# two headless peers, in NET_SOAK_SHARDS threads of the test build.
+NET_SOAK_GAMES ?= 10000
+NET_SOAK_SHARDS ?= 8
+.PHONY: net-soak
+net-soak: build
+	KIEMURA_NET_SOAK_GAMES=$(NET_SOAK_GAMES) KIEMURA_NET_SOAK_SHARDS=$(NET_SOAK_SHARDS) $(BUILD)/tests/net/net_soak_test
+
 # The fuzz targets, built with clang's libFuzzer and the sanitizers, each run
 # for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for a longer run by hand).
 FUZZ_BUILD ?= build-fuzz

@@ -145,6 +145,42 @@ void Keyboard::queue(Event event) {
   events_.push_back(event);
 }
 
+void Keyboard::dropQueuedEvents() {
+  events_.clear();
+  lastEventTime_ = std::min(lastEventTime_, advanced_);
+}
+
+std::string Keyboard::deliveredState() const {
+  std::string bytes;
+  const auto add = [&bytes](std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  const auto addKey = [&add](Key key) {
+    add(key.code, 1);
+    add(key.extended ? 1 : 0, 1);
+  };
+  for (const std::uint8_t byte : bios_) add(byte, 1);
+  add(port_, 1);
+  add(portReads_, 8);
+  add(held_.size(), 8);
+  for (const Key key : held_) addKey(key);
+  add(bytes_.size(), 8);
+  for (const ByteDelivery& delivery : bytes_) {
+    add(static_cast<std::uint64_t>(delivery.time), 8);
+    add(delivery.byte, 1);
+  }
+  add(onRead_.size() - onReadNext_, 8);
+  for (std::size_t i = onReadNext_; i < onRead_.size(); ++i) {
+    add(onRead_[i].read, 8);
+    add(onRead_[i].byte, 1);
+  }
+  add(repeating_ ? 1 : 0, 1);
+  addKey(repeatKey_);
+  add(static_cast<std::uint64_t>(nextRepeat_), 8);
+  add(static_cast<std::uint64_t>(advanced_), 8);
+  return bytes;
+}
+
 void Keyboard::setPortByteOnRead(std::uint64_t readNumber, std::uint8_t byte) {
   if (readNumber <= portReads_) return;  // that read is past
   // Given in read order, as a script usually has them, the queue stays

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/virtual_clock.h"
@@ -106,6 +107,15 @@ class Keyboard {
   bool heldOnceQueued(Key key) const;
   // The time of the latest event queued (0 before the first).
   Nanoseconds latestEventTime() const { return lastEventTime_; }
+  // Forgets the key events queued that are not delivered yet, for a run that
+  // has learnt of events in between: it queues them again, all in order, and
+  // each then counts at its own time.
+  void dropQueuedEvents();
+  // What the keyboard has delivered so far, as bytes (port, reads, BIOS data
+  // area, held keys, pending code bytes, typematic, delivered time): all its
+  // state but the queued events, so that two keyboards that have had the
+  // same events by now give the same bytes whatever each knows of later ones.
+  std::string deliveredState() const;
 
  private:
   struct Event {

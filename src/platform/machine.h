@@ -22,6 +22,7 @@ class Machine : public Pc {
   Keyboard& keyboard() { return keyboard_; }
   const Keyboard& keyboard() const { return keyboard_; }
   Random& randomGenerator() { return random_; }
+  const Random& randomGenerator() const { return random_; }
   const TimeOfDay& timeOfDay() const { return timeOfDay_; }
   VirtualClock& clock() { return clock_; }
   Nanoseconds now() const { return clock_.now(); }

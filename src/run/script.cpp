@@ -194,9 +194,7 @@ class Parser {
       return Key{static_cast<std::uint8_t>(code), words[0] == "ext"};
     }
     if (words.size() == 1) {
-      for (const NamedKey& named : namedKeys) {
-        if (named.name == words[0]) return named.key;
-      }
+      if (const std::optional<Key> named = namedKey(words[0])) return *named;
     }
     std::string name(words[0]);
     if (words.size() == 2) {
@@ -235,6 +233,13 @@ std::string keyName(Key key) {
     if (named.key == key) return std::string(named.name);
   }
   return (key.extended ? "ext " : "code ") + std::to_string(key.code);
+}
+
+std::optional<Key> namedKey(std::string_view name) {
+  for (const NamedKey& named : namedKeys) {
+    if (named.name == name) return named.key;
+  }
+  return std::nullopt;
 }
 
 std::string formatScript(const Script& script) {

@@ -86,5 +86,8 @@ std::string clockSkipStatement(const ClockSkip& skip);
 // The script name of a key ("esc", "kp8", "code 59", "ext 71"); a key with
 // no name of its own is written by its set-1 code.
 std::string keyName(platform::Key key);
+// The key a name of its own stands for ("esc", "kp8", "a"), or nothing for a
+// word that names none.
+std::optional<platform::Key> namedKey(std::string_view name);
 
 }  // namespace run

@@ -1,0 +1,204 @@
+#pragma once
+// One side of an online two-player game. Both machines run the whole game;
+// each sends its own player's key events to the other, and both feed the
+// merged events of both players into the one emulated keyboard, so that
+// both play the game that the replay of the merged events plays.
+//
+// A local key takes effect at the local virtual now plus the input delay,
+// and goes to the other side at once. The other side's keys arrive late by
+// the link's latency: the run goes back to before them and runs on again,
+// headless, before the next frame (RollbackRun). The sides keep their
+// virtual times together: the one ahead slows a little (TimeSync), and one
+// that has run a whole window ahead of what it knows of the other waits,
+// the screen standing still. At every virtual second and every game end,
+// once every event up to that time is known, the sides compare hashes of
+// the run; a difference ends the session on both.
+//
+// A link that closes pauses the game ("the friend left"); a new link within
+// a minute continues it exactly, each side sending its event log again;
+// past that the session ends. Either way the replay is kept.
+//
+// The host drives it: keyDown/keyUp as the player's keys come, advanceTo
+// before every frame, machine() for the picture, status() for the title.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/link.h"
+#include "net/merged_keys.h"
+#include "net/messages.h"
+#include "net/rollback_run.h"
+#include "net/time_sync.h"
+#include "run/script.h"
+
+namespace net {
+
+// How far a side runs ahead of what it knows of the other before it waits.
+inline constexpr Nanoseconds aheadWindow = 500 * platform::nanosecondsPerMillisecond;
+// How long a friend who left may take to come back.
+inline constexpr Nanoseconds rejoinTime = 60'000 * platform::nanosecondsPerMillisecond;
+// How often a side says how far it has come, in real time, when it has no
+// key to send.
+inline constexpr Nanoseconds upToInterval = 16 * platform::nanosecondsPerMillisecond;
+// How long a side that ends the session waits for the friend to answer.
+inline constexpr Nanoseconds byeWait = 5000 * platform::nanosecondsPerMillisecond;
+// The input delay a side uses unless told: none, so that a local key shows
+// as soon as in a game on one machine.
+inline constexpr Nanoseconds defaultInputDelay = 0;
+
+struct PeerOptions {
+  Player player = Player::One;  // player 1 hosts the game
+  // The game the host starts (the joiner takes the host's).
+  std::int64_t clock = platform::noonHundredths;
+  std::uint32_t seed = 0;
+  Nanoseconds inputDelay = defaultInputDelay;
+};
+
+enum class Connection { WaitingForFriend, Connected, FriendLeft, Ended };
+
+struct PeerStatus {
+  Connection connection = Connection::WaitingForFriend;
+  std::optional<Nanoseconds> roundTrip;  // once measured
+  bool waiting = false;                  // standing still, a window ahead of the friend
+  bool paused = false;
+  std::string reason;  // why the session ended
+  // One line for a title: "waiting for the friend", "connected, 42 ms",
+  // "the friend left", "ended: the game is over".
+  std::string line() const;
+};
+
+// What a session has sent and gone through, for the figures.
+struct PeerCounts {
+  std::uint64_t bytesSent = 0;
+  std::uint64_t messagesSent = 0;
+  std::uint64_t hashesMatched = 0;
+  RollbackCounts rollbacks;
+};
+
+class Peer {
+ public:
+  // A side of a session over `link`, which must outlive the peer (or be
+  // replaced by rejoin). The host starts the game once the link is open.
+  Peer(const PeerOptions& options, Link& link);
+
+  // A key of this side's player went down or up at the real time `now`.
+  // The joiner's Left and Right steer worm 2 as A and D while a game runs;
+  // a key the player may not send is left out.
+  void keyDown(platform::Key key, Nanoseconds now);
+  void keyUp(platform::Key key, Nanoseconds now);
+  // Takes what has arrived and runs the game on to the real time `now`.
+  void advanceTo(Nanoseconds now);
+  // A new link to the friend after the old one closed.
+  void rejoin(Link& link, Nanoseconds now);
+  // This side stands still, and asks the other to; and goes on.
+  void pause();
+  void resume();
+  // This side ends the session; the friend is told why.
+  void quit(const std::string& reason);
+
+  const platform::Machine* machine() const;
+  const cycle::Cycle* cycle() const;
+  PeerStatus status() const { return status_; }
+  bool ended() const { return status_.connection == Connection::Ended; }
+  // The session's replay: the merged events up to what both sides know,
+  // stopping there (where the session ended, once it has).
+  run::Script replay() const;
+  // A checkpoint line at every game end once it is certain, and the last
+  // one at the end; `out` must outlive the peer.
+  void writeCheckpoints(std::ostream& out) { checkpoints_ = &out; }
+  const PeerCounts& counts() const;
+  Player player() const { return options_.player; }
+  // The virtual now this side has reached.
+  Nanoseconds now() const { return now_; }
+
+ private:
+  struct Held {
+    platform::Key pressed;  // the key of the host
+    platform::Key sent;     // the key it went to the game as
+  };
+
+  Player friendPlayer() const { return options_.player == Player::One ? Player::Two : Player::One; }
+  void local(platform::Key key, bool down, Nanoseconds now);
+  void send(const Message& message);
+  void receiveAll();
+  void handle(const Message& message);
+  void handle(const Start& start);
+  void handle(const Keys& keys);
+  void handle(const Ping& ping);
+  void handle(const Pong& pong);
+  void handle(const Hash& hash);
+  void handle(const Bye& bye);
+  void handle(const Pause&);
+  void handle(const Resume&);
+  void handle(const Log& log);
+  void takeFriendEvents(const Keys& keys, bool fromLog);
+  void start(std::int64_t clock, std::uint32_t seed);
+  void moveTimeline(Nanoseconds now);
+  void catchUp();
+  void settleMarks();
+  void compareHashes();
+  void sendUpTo(Nanoseconds now, bool always);
+  void sendLog();
+  void sendPing(Nanoseconds now);
+  void watchLink(Nanoseconds now);
+  void endIfGameOver();
+  void writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace);
+  void failed(const std::string& what);
+  // This side's virtual time at the real time `real`.
+  Nanoseconds virtualAt(Nanoseconds real) const;
+  bool running() const;
+  Nanoseconds confirmed() const { return std::min(ownUpTo_, friendUpTo_); }
+  // This side ends the session, the replay stopping at `stop`: the friend
+  // is told, and the session ends when it answers (at the earlier stop, if
+  // the friend was ending it too), when the link closes, or after byeWait.
+  void leave(const std::string& reason, Nanoseconds stop);
+  void awaitBye(Nanoseconds now);
+  // The session is over, the replay stopping at `stop`.
+  void end(std::string reason, Nanoseconds stop);
+
+  PeerOptions options_;
+  Link* link_;
+  PeerStatus status_;
+  std::optional<RollbackRun> run_;
+  std::optional<Start> game_;
+  MergedKeys merged_;
+  TimeSync sync_;
+  std::vector<Held> held_;
+  std::ostream* checkpoints_ = nullptr;
+
+  Nanoseconds now_ = 0;  // this side's virtual now
+  std::optional<Nanoseconds> lastReal_;
+  Nanoseconds ownUpTo_ = 0;     // no own event will be stamped at or before it
+  Nanoseconds friendUpTo_ = 0;  // nor one of the friend's
+  Nanoseconds lastUpToSent_ = -1;
+  Nanoseconds lastUpToReal_ = 0;
+  Nanoseconds nextPingReal_ = 0;
+  Nanoseconds leftAt_ = 0;                      // when the friend left, or this side began to
+  std::optional<Nanoseconds> earliestArrived_;  // the friend's earliest new event
+  bool eventsChanged_ = false;
+  bool friendPaused_ = false;
+  bool logArrived_ = true;  // the friend's log has come over the current link
+  std::optional<Nanoseconds> stop_;
+  std::optional<Bye> leaving_;  // the bye sent, until the friend answers
+
+  std::uint64_t nextPingId_ = 1;
+  std::map<std::uint64_t, Nanoseconds> pings_;  // sent, by id, at real times
+  using MarkKey = std::pair<Nanoseconds, MarkKind>;
+  std::map<MarkKey, std::uint64_t> ownHashes_;     // certain, not yet compared
+  std::map<MarkKey, std::uint64_t> friendHashes_;  // come, not yet compared
+  // Game-end checkpoint lines that are certain, written once the time is
+  // certain by a whole window more: a friend who ends the session may stop
+  // the replay a little before what this side is certain of.
+  std::vector<Mark> checkpointsDue_;
+  Nanoseconds real_ = 0;  // the real time of the latest call
+  bool ownPaused_ = false;
+  mutable PeerCounts counts_;
+};
+
+}  // namespace net

@@ -1,0 +1,193 @@
+// Two peers playing the committed two-player replays over links of every
+// latency: both end with the same replay, and the same checkpoints as the
+// simulator's run of it; and the faults of a session end it as they must.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "net/memory_link.h"
+#include "net/peer.h"
+#include "run/committed_replays.h"
+#include "support/two_peers.h"
+
+namespace net {
+namespace {
+
+using testing::playSession;
+using testing::SessionResult;
+using testing::SessionSetup;
+using testing::simulatorCheckpoints;
+
+constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
+
+// The committed replays in which both players play.
+std::vector<std::filesystem::path> twoPlayerReplays() {
+  std::vector<std::filesystem::path> replays;
+  for (const std::filesystem::path& replay : run::committedReplays()) {
+    const run::Script script = run::replayScript(replay);
+    const bool playerTwo = std::any_of(
+        script.keyEvents.begin(), script.keyEvents.end(), [](const run::KeyEvent& event) {
+          return event.key == platform::keys::a || event.key == platform::keys::d;
+        });
+    if (playerTwo) replays.push_back(replay);
+  }
+  return replays;
+}
+
+std::ptrdiff_t lineCount(const std::string& text) {
+  return std::count(text.begin(), text.end(), '\n');
+}
+
+// Checkpoint lines are long: a difference is told by its line, cut short.
+void expectSameLines(const std::string& a, const std::string& b, const char* what) {
+  const std::size_t line = run::firstDifferentLine(a, b);
+  if (line == 0) return;
+  const auto lineOf = [line](const std::string& text) {
+    std::istringstream lines(text);
+    std::string each;
+    for (std::size_t i = 0; i < line && std::getline(lines, each); ++i) {
+    }
+    return each.substr(0, 60);
+  };
+  ADD_FAILURE() << what << " differ at line " << line << ":\n  " << lineOf(a) << "\n  "
+                << lineOf(b);
+}
+
+void expectSameGame(const SessionResult& session) {
+  expectSameLines(session.host.replay, session.joiner.replay, "the replays");
+  expectSameLines(session.host.checkpoints, session.joiner.checkpoints,
+                  "the two sides' checkpoints");
+  expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay),
+                  "the checkpoints and the simulator's");
+  EXPECT_EQ(session.host.status.connection, Connection::Ended) << session.host.status.line();
+  EXPECT_EQ(session.joiner.status.connection, Connection::Ended) << session.joiner.status.line();
+  EXPECT_GT(session.host.counts.hashesMatched, 0U);
+}
+
+class CommittedReplay : public ::testing::TestWithParam<std::filesystem::path> {};
+
+TEST_P(CommittedReplay, PlaysTheSameGameOnBothSidesAtEveryLatency) {
+  const run::Script script = run::replayScript(GetParam());
+  const std::filesystem::path expected =
+      std::filesystem::path(GetParam()).replace_extension(".checkpoints");
+  for (const Nanoseconds roundTrip : {0 * ms, 50 * ms, 150 * ms, 300 * ms}) {
+    SCOPED_TRACE("round trip " + std::to_string(roundTrip / ms) + " ms");
+    SessionSetup setup;
+    setup.link = {roundTrip, roundTrip / 2, 17};
+    const SessionResult session = playSession(script, setup);
+    expectSameGame(session);
+    // The game is the one played: as many game ends as the replay has.
+    EXPECT_EQ(lineCount(session.host.checkpoints), lineCount(run::readFile(expected)));
+    if (roundTrip > 0) {
+      EXPECT_GT(session.host.counts.rollbacks.rollbacks, 0U);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoPlayers, CommittedReplay, ::testing::ValuesIn(twoPlayerReplays()),
+                         run::replayTestName);
+
+run::Script fineTwoPlayers() {
+  return run::replayScript(std::filesystem::path(KIEMURA_REPLAYS) / "fine-two-players.txt");
+}
+
+TEST(Session, ALinkThatGoesDownMidGameComesBackAndTheGameGoesOnExactly) {
+  SessionSetup setup;
+  setup.link = {150 * ms, 75 * ms, 5};
+  // In the first game, while both steer, and later on the settings screen.
+  setup.outages = {{3600 * ms, 4000 * ms}, {20000 * ms, 500 * ms}};
+  const SessionResult session = playSession(fineTwoPlayers(), setup);
+  expectSameGame(session);
+  EXPECT_EQ(session.host.status.reason, "the game is over");
+}
+
+TEST(Session, AFriendWhoDoesNotComeBackEndsTheSessionWithTheReplayKept) {
+  SessionSetup setup;
+  setup.link = {50 * ms, 0, 5};
+  setup.outages = {{5000 * ms, rejoinTime + 1000 * ms}};
+  const SessionResult session = playSession(fineTwoPlayers(), setup);
+  EXPECT_EQ(session.host.status.reason, "the friend did not come back");
+  EXPECT_EQ(session.joiner.status.reason, "the friend did not come back");
+  // Each side stops where it was certain of the game: the same game.
+  expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
+  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
+                  "joiner");
+}
+
+TEST(Session, HashesThatDifferStopBothSides) {
+  SessionSetup setup;
+  setup.link = {50 * ms, 20 * ms, 9};
+  setup.tamperJoinerHashes = true;
+  const SessionResult session = playSession(fineTwoPlayers(), setup);
+  EXPECT_EQ(session.host.status.connection, Connection::Ended);
+  EXPECT_EQ(session.joiner.status.connection, Connection::Ended);
+  EXPECT_TRUE(
+      session.host.status.reason.starts_with("the two games differ at the second at 1000 ms"))
+      << session.host.status.reason;
+  EXPECT_EQ(session.joiner.status.reason, session.host.status.reason);
+  // Both keep a replay that plays to what they wrote.
+  expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
+  expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
+                  "joiner");
+}
+
+TEST(Session, AKeyOfTheOtherPlayerEndsTheSession) {
+  MemoryLinkPair links({50 * ms, 0, 3});
+  Peer host(PeerOptions{Player::One, 3000000, 77, 0}, links.first());
+  Peer joiner(PeerOptions{Player::Two}, links.second());
+  for (Nanoseconds real = 0; real < 2000 * ms; real += ms) {
+    links.advanceTo(real);
+    if (real == 1000 * ms) {
+      // The joiner's side sends a key of player 1's as if its own.
+      links.second().send(
+          R"({"v":1,"t":"keys","player":2,"events":[{"at":1500000000,"key":"kp4","down":true}],"upTo":1500000000})");
+    }
+    host.advanceTo(real);
+    joiner.advanceTo(real);
+  }
+  EXPECT_EQ(
+      host.status().line(),
+      "ended: the friend's game sent what this one cannot take: player 2 may not send the key kp4");
+  EXPECT_EQ(joiner.status().reason, host.status().reason);
+  EXPECT_EQ(run::formatScript(host.replay()), run::formatScript(joiner.replay()));
+}
+
+TEST(Session, AnEventBeforeWhatTheFriendPromisedEndsTheSession) {
+  MemoryLinkPair links({0, 0, 3});
+  Peer host(PeerOptions{Player::One, 3000000, 77, 0}, links.first());
+  Peer joiner(PeerOptions{Player::Two}, links.second());
+  for (Nanoseconds real = 0; real < 1000 * ms; real += ms) {
+    links.advanceTo(real);
+    if (real == 500 * ms) {
+      links.second().send(
+          R"({"v":1,"t":"keys","player":2,"events":[{"at":100000000,"key":"a","down":true}],"upTo":100000000})");
+    }
+    host.advanceTo(real);
+    joiner.advanceTo(real);
+  }
+  EXPECT_TRUE(host.status().reason.find("an event at 100 ms, after saying none would come up to") !=
+              std::string::npos)
+      << host.status().reason;
+  EXPECT_TRUE(joiner.ended());
+}
+
+TEST(Session, StatusSaysHowTheConnectionStands) {
+  MemoryLinkPair links({40 * ms, 0, 3});
+  Peer host(PeerOptions{Player::One}, links.first());
+  EXPECT_EQ(host.status().line(), "waiting for the friend");
+  Peer joiner(PeerOptions{Player::Two}, links.second());
+  for (Nanoseconds real = 0; real < 500 * ms; real += ms) {
+    links.advanceTo(real);
+    host.advanceTo(real);
+    joiner.advanceTo(real);
+  }
+  EXPECT_EQ(host.status().line(), "connected, 40 ms");
+  links.disconnect("gone");
+  host.advanceTo(501 * ms);
+  EXPECT_EQ(host.status().line(), "the friend left");
+}
+
+}  // namespace
+}  // namespace net

@@ -1,0 +1,125 @@
+#include "support/two_peers.h"
+
+#include <memory>
+#include <sstream>
+
+#include "run/checkpoints.h"
+#include "run/script_run.h"
+
+namespace net::testing {
+
+namespace {
+
+constexpr Nanoseconds step = platform::nanosecondsPerMillisecond;
+// A session that has not ended this long after the script's stop has hung.
+constexpr Nanoseconds overtime = 120'000 * platform::nanosecondsPerMillisecond;
+
+Player playerOf(platform::Key key) {
+  return key == platform::keys::a || key == platform::keys::d ? Player::Two : Player::One;
+}
+
+// A link that rewrites the hashes sent over it.
+class TamperingLink final : public Link {
+ public:
+  explicit TamperingLink(Link& link) : link_(&link) {}
+  void relink(Link& link) { link_ = &link; }
+  void send(std::string message) override {
+    Message decoded = decode(message);
+    if (auto* hash = std::get_if<Hash>(&decoded)) {
+      hash->hash ^= 1;
+      message = encode(decoded);
+    }
+    link_->send(std::move(message));
+  }
+  std::vector<std::string> receive() override { return link_->receive(); }
+  LinkState state() const override { return link_->state(); }
+  std::string closedReason() const override { return link_->closedReason(); }
+
+ private:
+  Link* link_;
+};
+
+// One side: its peer, its player's events still to come, what it wrote.
+struct Side {
+  Side(Player player, const run::Script& keys, Nanoseconds inputDelay, Link& link)
+      : peer(PeerOptions{player, keys.clock.value_or(platform::noonHundredths),
+                         keys.seed.value_or(0), inputDelay},
+             link) {
+    for (const run::KeyEvent& event : keys.keyEvents) {
+      if (playerOf(event.key) == player) events.push_back(event);
+    }
+    peer.writeCheckpoints(checkpoints);
+  }
+
+  void feed(Nanoseconds real) {
+    while (next < events.size() && events[next].at <= peer.now() && peer.machine() != nullptr) {
+      const run::KeyEvent& event = events[next++];
+      if (event.action == run::KeyAction::Press) {
+        peer.keyDown(event.key, real);
+      } else {
+        peer.keyUp(event.key, real);
+      }
+    }
+  }
+
+  SideResult result() const {
+    return {run::formatScript(peer.replay()), checkpoints.str(), peer.status(), peer.counts()};
+  }
+
+  std::ostringstream checkpoints;
+  Peer peer;
+  std::vector<run::KeyEvent> events;
+  std::size_t next = 0;
+};
+
+}  // namespace
+
+SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
+  std::vector<std::unique_ptr<MemoryLinkPair>> links;
+  links.push_back(std::make_unique<MemoryLinkPair>(setup.link));
+  TamperingLink tampering(links.back()->second());
+  Link& joinerLink =
+      setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
+  Side host(Player::One, keys, setup.inputDelay, links.back()->first());
+  Side joiner(Player::Two, keys, setup.inputDelay, joinerLink);
+  const Nanoseconds stop = run::stopTime(keys);
+
+  Nanoseconds real = 0;
+  std::size_t outage = 0;
+  Nanoseconds backAt = -1;
+  for (; !(host.peer.ended() && joiner.peer.ended()) && real < stop + overtime; real += step) {
+    if (outage < setup.outages.size() && real >= setup.outages[outage].at && backAt < 0) {
+      links.back()->disconnect("the link went down");
+      backAt = real + setup.outages[outage].lasting;
+    }
+    if (backAt >= 0 && real >= backAt) {
+      LinkConditions conditions = setup.link;
+      conditions.seed += ++outage;
+      links.push_back(std::make_unique<MemoryLinkPair>(conditions, real));
+      tampering.relink(links.back()->second());
+      host.peer.rejoin(links.back()->first(), real);
+      joiner.peer.rejoin(
+          setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second(), real);
+      backAt = -1;
+    }
+    links.back()->advanceTo(real);
+    host.feed(real);
+    joiner.feed(real);
+    host.peer.advanceTo(real);
+    joiner.peer.advanceTo(real);
+    if (host.peer.now() >= stop && !host.peer.ended()) host.peer.quit("the host stopped");
+  }
+  return {host.result(), joiner.result(), real};
+}
+
+std::string simulatorCheckpoints(const std::string& replay) {
+  run::ScriptRun run(run::parseScript(replay, "replay"));
+  std::ostringstream lines;
+  run::CheckpointWriter writer(lines);
+  run.addObserver(writer);
+  const run::RunResult result = run.run();
+  writer.finish(run.record(), run.machine(), result.outcome == run::Outcome::ProgramEnded);
+  return lines.str();
+}
+
+}  // namespace net::testing
