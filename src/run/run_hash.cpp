@@ -1,6 +1,6 @@
 #include "run/run_hash.h"
 
-#include <bit>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
@@ -16,8 +16,18 @@ void addWord(Fnv1a& hash, std::uint64_t value) {
   for (int shift = 0; shift < 64; shift += 8) hash.add(static_cast<std::uint8_t>(value >> shift));
 }
 
-void addNumber(Fnv1a& hash, float value) { addWord(hash, std::bit_cast<std::uint32_t>(value)); }
-void addNumber(Fnv1a& hash, double value) { addWord(hash, std::bit_cast<std::uint64_t>(value)); }
+// A number by its bits, so that the page's build (whose C++ library has no
+// std::bit_cast) hashes it as the desktop's does.
+template <typename Bits, typename Number>
+void addBits(Fnv1a& hash, Number value) {
+  static_assert(sizeof(Bits) == sizeof(Number));
+  Bits bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  addWord(hash, bits);
+}
+
+void addNumber(Fnv1a& hash, float value) { addBits<std::uint32_t>(hash, value); }
+void addNumber(Fnv1a& hash, double value) { addBits<std::uint64_t>(hash, value); }
 
 void addRecord(Fnv1a& hash, const game::Record& record) {
   for (const game::Field& field : game::recordFields()) {
