@@ -1,0 +1,53 @@
+#pragma once
+// A WebSocket connection carrying whole text messages both ways: reads one
+// message after another (none bigger than the message limit), writes its
+// queue in order, and closes cleanly. Used on its io_context's thread only.
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "wire/peer.h"
+
+namespace wire {
+
+class Connection : public Peer, public std::enable_shared_from_this<Connection> {
+ public:
+  using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+
+  // A stream whose WebSocket handshake is done.
+  explicit Connection(Stream stream);
+
+  // The first call starts reading.
+  void listen(OnMessage onMessage, OnGone onGone) override;
+  void deliver(std::string message) override;
+  void finish(std::string lastMessage) override;
+  // Closes the socket at once, saying nothing.
+  void drop();
+
+ private:
+  void read();
+  void onRead(boost::beast::error_code error);
+  void write();
+  void onWrite(boost::beast::error_code error);
+  void goneWith(const std::string& reason);
+
+  Stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::deque<std::string> outgoing_;
+  OnMessage onMessage_;
+  OnGone onGone_;
+  bool reading_ = false;
+  bool writing_ = false;
+  bool finishing_ = false;
+  bool gone_ = false;
+};
+
+// The WebSocket settings both sides use: text frames, the message limit,
+// keep-alive pings so that a dead connection is noticed, no Nagle delay.
+void configure(Connection::Stream& stream, bool server);
+
+}  // namespace wire
