@@ -80,7 +80,8 @@ void Pairing::pair(const std::shared_ptr<Peer>& joiner) {
   for (Seat& each : seats_) each.token = randomToken();
   sit(2, joiner);
   lastMessageAt_ = Clock::now();
-  for (int player = 1; player <= 2; ++player) seat(player).peer->deliver(pairedMessage(player, seat(player).token));
+  // The joiner first: the host may answer at once with what it held back.
+  for (int player = 2; player >= 1; --player) seat(player).peer->deliver(pairedMessage(player, seat(player).token));
 }
 
 void Pairing::rejoin(const std::shared_ptr<Peer>& peer, const std::string& token) {
