@@ -1,17 +1,15 @@
 // The relay on loopback: pairing by code, the players' seats and what each
 // may send, the limits, the clocks, coming back, many games at once.
 
-#include "relay/relay.h"
+#include "relay/relay_thread.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "wire/client_link.h"
 #include "wire/code.h"
 #include "wire/cutting_proxy.h"
-#include "wire/io_thread.h"
 #include "wire/link_wait.h"
 
 namespace relay {
@@ -23,25 +21,20 @@ using wire::ClientLink;
 using wire::Hello;
 using wire::Role;
 
-// A relay on 127.0.0.1, any free port, on a thread of its own.
+// A relay on 127.0.0.1, any free port.
 class RelayOnThread {
  public:
-  explicit RelayOnThread(Settings settings = {}) {
-    settings.address = "127.0.0.1";
-    settings.port = 0;
-    io_.runAndWait([&] { relay_.emplace(io_.context(), settings); });
-  }
-  ~RelayOnThread() { io_.stop(); }
-  std::string port() const { return std::to_string(relay_->port()); }
-  std::size_t sessions() {
-    std::size_t count = 0;
-    io_.runAndWait([&] { count = relay_->sessions(); });
-    return count;
-  }
+  explicit RelayOnThread(Settings settings = {}) : relay_(onLoopback(std::move(settings))) {}
+  std::string port() const { return std::to_string(relay_.port()); }
+  std::size_t sessions() { return relay_.sessions(); }
 
  private:
-  wire::IoThread io_;
-  std::optional<Relay> relay_;
+  static Settings onLoopback(Settings settings) {
+    settings.address = "127.0.0.1";
+    settings.port = 0;
+    return settings;
+  }
+  RelayThread relay_;
 };
 
 std::unique_ptr<ClientLink> linkTo(const std::string& port, Hello hello) {
