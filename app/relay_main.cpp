@@ -5,9 +5,9 @@
 // 0); a command line it cannot use, or an address it cannot listen on, is
 // one line and exit status 2.
 
+#include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -36,11 +36,16 @@ struct Options {
 
 void describeOptions(CLI::App& app, Options& options) {
   app.set_version_flag("--version", "kiemura-relay " KIEMURA_VERSION);
-  app.add_option("--listen", options.listen, "the address and port to listen on (port 0: any free one)")
+  app.add_option("--listen", options.listen,
+                 "the address and port to listen on (port 0: any free one)")
       ->type_name("ADDR:PORT")
       ->capture_default_str();
-  const auto number = [&](const char* name, std::uint64_t& value, const char* what, std::uint64_t min) {
-    app.add_option(name, value, what)->type_name("N")->transform(app::decimalIn(min, 1'000'000'000))->capture_default_str();
+  const auto number = [&](const char* name, std::uint64_t& value, const char* what,
+                          std::uint64_t min) {
+    app.add_option(name, value, what)
+        ->type_name("N")
+        ->transform(app::decimalIn(min, 1'000'000'000))
+        ->capture_default_str();
   };
   number("--max-sessions", options.maxSessions, "the most games open at once", 1);
   number("--idle", options.idleSeconds, "seconds a paired game may pass without a message", 1);
@@ -68,7 +73,8 @@ relay::Settings settingsFrom(const Options& options, const wire::Address& listen
 
 int relayMain(int argc, char** argv) {
   Options options;
-  CLI::App app{"Pairs the players of online Kiemura games and passes their messages.", "kiemura-relay"};
+  CLI::App app{"Pairs the players of online Kiemura games and passes their messages.",
+               "kiemura-relay"};
   describeOptions(app, options);
   try {
     app.parse(argc, argv);
@@ -86,8 +92,8 @@ int relayMain(int argc, char** argv) {
   }
   boost::asio::io_context context;
   relay::Relay relay(context, settingsFrom(options, *listen));
-  std::cout << "kiemura-relay: listening on " << options.listen.substr(0, options.listen.rfind(':')) << ':'
-            << relay.port() << std::endl;
+  std::cout << "kiemura-relay: listening on " << options.listen.substr(0, options.listen.rfind(':'))
+            << ':' << relay.port() << std::endl;
   boost::asio::signal_set stop(context, SIGINT, SIGTERM);
   stop.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
   context.run();
@@ -100,7 +106,8 @@ int main(int argc, char** argv) {
   try {
     return relayMain(argc, argv);
   } catch (const std::exception& error) {
-    std::cerr << "kiemura-relay: " << run::safeMessage(error.what(), optionMessageCharacters) << '\n';
+    std::cerr << "kiemura-relay: " << run::safeMessage(error.what(), optionMessageCharacters)
+              << '\n';
   }
   return errorStatus;
 }

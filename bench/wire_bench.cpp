@@ -32,7 +32,8 @@ std::string messageOf(std::size_t bytes) {
 void awaitOpen(const net::Link& link) {
   while (link.state() == LinkState::Connecting) {
   }
-  if (link.state() != LinkState::Open) throw std::runtime_error("the link did not open: " + link.closedReason());
+  if (link.state() != LinkState::Open)
+    throw std::runtime_error("the link did not open: " + link.closedReason());
 }
 
 // Waits, spinning, for `count` messages.
@@ -40,7 +41,8 @@ void receiveCount(net::Link& link, std::size_t count) {
   std::size_t got = 0;
   while (got < count) {
     got += link.receive().size();
-    if (link.state() == LinkState::Closed) throw std::runtime_error("the link closed: " + link.closedReason());
+    if (link.state() == LinkState::Closed)
+      throw std::runtime_error("the link closed: " + link.closedReason());
   }
 }
 
@@ -54,11 +56,12 @@ wire::Limits unlimited() {
 
 // Two players paired through a relay on loopback.
 struct RelayedPair {
-  RelayedPair() : relay(loopback()), host(std::make_unique<ClientLink>("127.0.0.1", port(), Hello{})) {
+  RelayedPair()
+      : relay(loopback()), host(std::make_unique<ClientLink>("127.0.0.1", port(), Hello{})) {
     while (host->sessionCode().empty()) {
     }
-    joiner = std::make_unique<ClientLink>("127.0.0.1", port(),
-                                          Hello{Role::Join, *wire::canonicalCode(host->sessionCode()), ""});
+    joiner = std::make_unique<ClientLink>(
+        "127.0.0.1", port(), Hello{Role::Join, *wire::canonicalCode(host->sessionCode()), ""});
     awaitOpen(*joiner);
     awaitOpen(*host);
   }
@@ -115,6 +118,10 @@ void BM_RelayThroughput(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burst * message.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * burst));
 }
-BENCHMARK(BM_RelayThroughput)->Arg(keyMessageBytes)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelayThroughput)
+    ->Arg(keyMessageBytes)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

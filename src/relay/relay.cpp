@@ -7,10 +7,10 @@ namespace relay {
 Relay::Relay(boost::asio::io_context& context, const Settings& settings)
     : context_(context),
       settings_(settings),
-      doorway_(context, wire::listenEndpoint(settings.address, settings.port), settings.limits.hello,
-               [this](const std::shared_ptr<wire::Connection>& connection, const wire::Hello& hello) {
-                 onHello(connection, hello);
-               }) {}
+      doorway_(context, wire::listenEndpoint(settings.address, settings.port),
+               settings.limits.hello,
+               [this](const std::shared_ptr<wire::Connection>& connection,
+                      const wire::Hello& hello) { onHello(connection, hello); }) {}
 
 void Relay::onHello(const std::shared_ptr<wire::Connection>& connection, const wire::Hello& hello) {
   if (hello.role == wire::Role::Host) {

@@ -11,7 +11,7 @@ namespace wire {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-using tcp = asio::ip::tcp;
+using Tcp = asio::ip::tcp;
 
 namespace {
 
@@ -70,24 +70,26 @@ int ClientLink::player() const { return mailbox_.player(); }
 std::string ClientLink::token() const { return mailbox_.token(); }
 
 void ClientLink::connect() {
-  resolver_.async_resolve(host_, port_, [this](boost::system::error_code error, tcp::resolver::results_type found) {
-    if (closed_) return;
-    if (error) {
-      onConnectFailed(error);
-      return;
-    }
-    auto stream = std::make_shared<Connection::Stream>(io_.context());
-    beast::get_lowest_layer(*stream).expires_after(connectTime);
-    beast::get_lowest_layer(*stream).async_connect(
-        found, [this, stream](boost::system::error_code connectError, const tcp::endpoint&) {
-          if (closed_) return;
-          if (connectError) {
-            onConnectFailed(connectError);
-            return;
-          }
-          onConnected(stream);
-        });
-  });
+  resolver_.async_resolve(
+      host_, port_,
+      [this](boost::system::error_code error, const Tcp::resolver::results_type& found) {
+        if (closed_) return;
+        if (error) {
+          onConnectFailed(error);
+          return;
+        }
+        auto stream = std::make_shared<Connection::Stream>(io_.context());
+        beast::get_lowest_layer(*stream).expires_after(connectTime);
+        beast::get_lowest_layer(*stream).async_connect(
+            found, [this, stream](boost::system::error_code connectError, const Tcp::endpoint&) {
+              if (closed_) return;
+              if (connectError) {
+                onConnectFailed(connectError);
+                return;
+              }
+              onConnected(stream);
+            });
+      });
 }
 
 void ClientLink::onConnected(const std::shared_ptr<Connection::Stream>& stream) {

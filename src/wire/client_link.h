@@ -25,7 +25,8 @@ namespace wire {
 
 class ClientLink : public net::Link {
  public:
-  ClientLink(std::string host, std::string port, Hello hello, Limits::Duration rejoinTime = Limits{}.rejoin);
+  ClientLink(std::string host, std::string port, Hello hello,
+             Limits::Duration rejoinTime = Limits{}.rejoin);
   ~ClientLink() override;
   ClientLink(const ClientLink&) = delete;
   ClientLink& operator=(const ClientLink&) = delete;

@@ -33,7 +33,8 @@ int crockfordValue(char typed) {
 
 std::string randomSessionCode() {
   std::string code;
-  for (std::size_t i = 0; i < codeCharacters; ++i) code += crockford[randomWord() % crockford.size()];
+  for (std::size_t i = 0; i < codeCharacters; ++i)
+    code += crockford[randomWord() % crockford.size()];
   return shownCode(code);
 }
 

@@ -16,8 +16,8 @@ namespace websocket = beast::websocket;
 void configure(Connection::Stream& stream, bool server) {
   beast::get_lowest_layer(stream).socket().set_option(boost::asio::ip::tcp::no_delay(true));
   beast::get_lowest_layer(stream).expires_never();
-  websocket::stream_base::timeout timeout =
-      websocket::stream_base::timeout::suggested(server ? beast::role_type::server : beast::role_type::client);
+  websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(
+      server ? beast::role_type::server : beast::role_type::client);
   // A connection that answers nothing, not even a ping, for this long is lost.
   timeout.idle_timeout = std::chrono::seconds(20);
   timeout.keep_alive_pings = true;
@@ -94,8 +94,9 @@ void Connection::write() {
     return;
   }
   writing_ = true;
-  stream_.async_write(boost::asio::buffer(outgoing_.front()),
-                      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+  stream_.async_write(
+      boost::asio::buffer(outgoing_.front()),
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
 }
 
 void Connection::onWrite(beast::error_code error) {

@@ -7,10 +7,14 @@
 namespace wire {
 
 namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
+using Tcp = asio::ip::tcp;
 
-Doorway::Doorway(asio::io_context& context, const tcp::endpoint& where, Limits::Duration helloWait, OnHello onHello)
-    : context_(context), acceptor_(context, where), helloWait_(helloWait), onHello_(std::move(onHello)) {
+Doorway::Doorway(asio::io_context& context, const Tcp::endpoint& where, Limits::Duration helloWait,
+                 OnHello onHello)
+    : context_(context),
+      acceptor_(context, where),
+      helloWait_(helloWait),
+      onHello_(std::move(onHello)) {
   port_ = acceptor_.local_endpoint().port();
   accept();
 }
@@ -21,14 +25,14 @@ void Doorway::close() {
 }
 
 void Doorway::accept() {
-  acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
+  acceptor_.async_accept([this](boost::system::error_code error, Tcp::socket socket) {
     if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
     if (!error) handshake(std::move(socket));
     accept();
   });
 }
 
-void Doorway::handshake(tcp::socket socket) {
+void Doorway::handshake(Tcp::socket socket) {
   auto stream = std::make_shared<Connection::Stream>(std::move(socket));
   configure(*stream, true);
   stream->async_accept([this, stream](boost::beast::error_code error) {
@@ -45,7 +49,7 @@ void Doorway::greet(const std::shared_ptr<Connection>& connection) {
     if (const auto silent = weak.lock()) silent->drop();
   });
   connection->listen(
-      [this, weak, timer](std::string message) {
+      [this, weak, timer](const std::string& message) {
         timer->cancel();
         const auto said = weak.lock();
         if (!said) return;
@@ -59,7 +63,7 @@ void Doorway::greet(const std::shared_ptr<Connection>& connection) {
       [timer](const std::string&) { timer->cancel(); });
 }
 
-tcp::endpoint listenEndpoint(const std::string& address, std::uint16_t port) {
+Tcp::endpoint listenEndpoint(const std::string& address, std::uint16_t port) {
   return {asio::ip::make_address(address), port};
 }
 

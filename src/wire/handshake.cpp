@@ -38,9 +38,15 @@ std::string stringField(const Json& json, const char* key) {
 std::string helloMessage(const Hello& hello) {
   Json json = message("hello");
   switch (hello.role) {
-    case Role::Host: json["role"] = "host"; break;
-    case Role::Join: json["role"] = "join"; break;
-    case Role::Rejoin: json["role"] = "rejoin"; break;
+    case Role::Host:
+      json["role"] = "host";
+      break;
+    case Role::Join:
+      json["role"] = "join";
+      break;
+    case Role::Rejoin:
+      json["role"] = "rejoin";
+      break;
   }
   if (hello.role != Role::Host) json["code"] = shownCode(hello.code);
   if (hello.role == Role::Rejoin) json["token"] = hello.token;

@@ -14,10 +14,10 @@ inline constexpr std::size_t messageLimit = 64 * 1024;
 
 struct Limits {
   using Duration = std::chrono::steady_clock::duration;
-  Duration hello = 10s;         // a new connection must say hello within it
-  Duration idle = 2min;         // a paired game with no message from either ends
-  Duration hostAlone = 30min;   // a host nobody joined stops waiting
-  Duration rejoin = 1min;       // a player who left may come back within it
+  Duration hello = 10s;            // a new connection must say hello within it
+  Duration idle = 2min;            // a paired game with no message from either ends
+  Duration hostAlone = 30min;      // a host nobody joined stops waiting
+  Duration rejoin = 1min;          // a player who left may come back within it
   double messagesPerSecond = 200;  // each peer's steady rate
   double messageBurst = 400;       // and the burst it may send at once
 };

@@ -100,7 +100,9 @@ ListeningLink::~ListeningLink() {
 }
 
 void ListeningLink::send(std::string message) {
-  boost::asio::post(io_.context(), [this, message = std::move(message)]() mutable { seat_->fromGame(std::move(message)); });
+  boost::asio::post(io_.context(), [this, message = std::move(message)]() mutable {
+    seat_->fromGame(std::move(message));
+  });
 }
 
 std::vector<std::string> ListeningLink::receive() { return mailbox_->takeArrived(); }

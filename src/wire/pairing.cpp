@@ -14,14 +14,15 @@ namespace {
 // keep, so that nothing outstays its time by much.
 Limits::Duration watchPeriod(const Limits& limits) {
   const Limits::Duration shortest = std::min({limits.idle, limits.hostAlone, limits.rejoin});
-  return std::clamp<Limits::Duration>(shortest / 4, std::chrono::milliseconds(5), std::chrono::seconds(1));
+  return std::clamp<Limits::Duration>(shortest / 4, std::chrono::milliseconds(5),
+                                      std::chrono::seconds(1));
 }
 
 }  // namespace
 
 Pairing::Pairing(boost::asio::io_context& context, std::string code, const Limits& limits,
                  std::function<void()> onEnded)
-      : code_(std::move(code)), limits_(limits), onEnded_(std::move(onEnded)), clocks_(context) {}
+    : code_(std::move(code)), limits_(limits), onEnded_(std::move(onEnded)), clocks_(context) {}
 
 void Pairing::seatHost(const std::shared_ptr<Peer>& host) {
   createdAt_ = lastMessageAt_ = Clock::now();
@@ -61,7 +62,8 @@ void Pairing::sit(int player, const std::shared_ptr<Peer>& peer) {
   const Peer* sitter = peer.get();
   peer->listen(
       [weak, player, sitter](std::string message) {
-        if (const auto pairing = weak.lock()) pairing->fromPlayer(player, sitter, std::move(message));
+        if (const auto pairing = weak.lock())
+          pairing->fromPlayer(player, sitter, std::move(message));
       },
       [weak, player, sitter](const std::string&) {
         if (const auto pairing = weak.lock()) pairing->leave(player, sitter);
@@ -81,12 +83,14 @@ void Pairing::pair(const std::shared_ptr<Peer>& joiner) {
   sit(2, joiner);
   lastMessageAt_ = Clock::now();
   // The joiner first: the host may answer at once with what it held back.
-  for (int player = 2; player >= 1; --player) seat(player).peer->deliver(pairedMessage(player, seat(player).token));
+  for (int player = 2; player >= 1; --player)
+    seat(player).peer->deliver(pairedMessage(player, seat(player).token));
 }
 
 void Pairing::rejoin(const std::shared_ptr<Peer>& peer, const std::string& token) {
-  const auto mine = std::find_if(seats_.begin(), seats_.end(),
-                                 [&](const Seat& each) { return !each.token.empty() && each.token == token; });
+  const auto mine = std::find_if(seats_.begin(), seats_.end(), [&](const Seat& each) {
+    return !each.token.empty() && each.token == token;
+  });
   if (mine == seats_.end()) {
     peer->finish(refusedMessage("that seat is someone else's"));
     return;

@@ -29,7 +29,8 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   using Clock = std::chrono::steady_clock;
 
   // A game with the given canonical code; onEnded runs once, when it ends.
-  Pairing(boost::asio::io_context& context, std::string code, const Limits& limits, std::function<void()> onEnded);
+  Pairing(boost::asio::io_context& context, std::string code, const Limits& limits,
+          std::function<void()> onEnded);
   const std::string& code() const { return code_; }
   bool ended() const { return ended_; }
 

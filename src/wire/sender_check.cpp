@@ -11,8 +11,8 @@ std::string senderFault(const std::string& message, int player) {
   if (!json.is_object()) return "a message was malformed";
   const auto version = json.find("v");
   const auto type = json.find("t");
-  if (version == json.end() || *version != protocolVersion || type == json.end() || !type->is_string() ||
-      isConnectionMessage(type->get<std::string>())) {
+  if (version == json.end() || *version != protocolVersion || type == json.end() ||
+      !type->is_string() || isConnectionMessage(type->get<std::string>())) {
     return "a message was malformed";
   }
   const auto sender = json.find("player");

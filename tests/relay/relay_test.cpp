@@ -1,12 +1,11 @@
 // The relay on loopback: pairing by code, the players' seats and what each
 // may send, the limits, the clocks, coming back, many games at once.
 
-#include "relay/relay_thread.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "relay/relay_thread.h"
 #include "wire/client_link.h"
 #include "wire/code.h"
 #include "wire/cutting_proxy.h"
@@ -82,7 +81,8 @@ TEST(Relay, PairsAHostAndAJoinerByTheCodeAndPassesTheirMessages) {
   ASSERT_EQ(atJoiner.size(), 100U);
   ASSERT_EQ(atHost.size(), 100U);
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(atJoiner[static_cast<std::size_t>(i)], gameMessage(i, static_cast<std::size_t>(i) * 500));
+    EXPECT_EQ(atJoiner[static_cast<std::size_t>(i)],
+              gameMessage(i, static_cast<std::size_t>(i) * 500));
     EXPECT_EQ(atHost[static_cast<std::size_t>(i)], gameMessage(-i));
   }
   EXPECT_EQ(relay.sessions(), 1U);
@@ -99,7 +99,8 @@ TEST(Relay, RefusesAWrongCodeAThirdPlayerAndAHelloOfAnotherKind) {
   } cases[] = {
       {Hello{Role::Join, wrong, ""}, "no game with that code"},
       {Hello{Role::Join, codeOf(*pair.host), ""}, "that game has two players already"},
-      {Hello{Role::Rejoin, codeOf(*pair.host), "00000000000000000000000000000000"}, "that seat is someone else's"},
+      {Hello{Role::Rejoin, codeOf(*pair.host), "00000000000000000000000000000000"},
+       "that seat is someone else's"},
   };
   for (const auto& c : cases) {
     const auto refused = linkTo(relay.port(), c.hello);
@@ -141,7 +142,8 @@ TEST(Relay, DropsAMessageBeyondTheSizeLimitWithItsSendersConnection) {
   Pair pair = pairAt(relay.port());
   pair.joiner->send(gameMessage(1, wire::messageLimit));
   // The joiner's connection goes; its link comes back to the seat.
-  EXPECT_EQ(receiveSome(*pair.host, 2), (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  EXPECT_EQ(receiveSome(*pair.host, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
   pair.joiner->send(gameMessage(2));
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(2)});
 }
@@ -189,7 +191,8 @@ TEST(Relay, KeepsAGameWhoseMessagesKeepComing) {
     pollUntil([] { return false; }, 50ms);
   }
   EXPECT_EQ(pair.joiner->state(), LinkState::Open) << pair.joiner->closedReason();
-  EXPECT_EQ(receiveSome(*pair.joiner, static_cast<std::size_t>(sent)).size(), static_cast<std::size_t>(sent));
+  EXPECT_EQ(receiveSome(*pair.joiner, static_cast<std::size_t>(sent)).size(),
+            static_cast<std::size_t>(sent));
 }
 
 TEST(Relay, LetsAPlayerComeBackWithTheTokenWithinTheRejoinTime) {
@@ -224,11 +227,14 @@ TEST(Relay, BringsBackALinkWhoseConnectionDropped) {
   RelayOnThread relay;
   const auto host = linkTo(relay.port(), Hello{Role::Host, "", ""});
   CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
-  ClientLink joiner("127.0.0.1", std::to_string(network.port()), Hello{Role::Join, codeOf(*host), ""});
+  ClientLink joiner("127.0.0.1", std::to_string(network.port()),
+                    Hello{Role::Join, codeOf(*host), ""});
   ASSERT_TRUE(reaches(joiner, LinkState::Open)) << joiner.closedReason();
   network.cut();
-  EXPECT_EQ(receiveSome(*host, 2), (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
-  EXPECT_EQ(receiveSome(joiner, 2), (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  EXPECT_EQ(receiveSome(*host, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  EXPECT_EQ(receiveSome(joiner, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
   joiner.send(gameMessage(3));
   EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{gameMessage(3)});
 }
@@ -237,15 +243,18 @@ TEST(Relay, KeepsManyGamesApartAtOnce) {
   RelayOnThread relay;
   constexpr int games = 40;
   std::vector<Pair> pairs;
+  pairs.reserve(games);
   for (int game = 0; game < games; ++game) pairs.push_back(pairAt(relay.port()));
   EXPECT_EQ(relay.sessions(), static_cast<std::size_t>(games));
   for (int game = 0; game < games; ++game) {
-    for (int i = 0; i < 10; ++i) pairs[static_cast<std::size_t>(game)].host->send(gameMessage(game * 100 + i));
+    for (int i = 0; i < 10; ++i)
+      pairs[static_cast<std::size_t>(game)].host->send(gameMessage(game * 100 + i));
   }
   for (int game = 0; game < games; ++game) {
     const auto got = receiveSome(*pairs[static_cast<std::size_t>(game)].joiner, 10);
     ASSERT_EQ(got.size(), 10U) << game;
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(got[static_cast<std::size_t>(i)], gameMessage(game * 100 + i));
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(got[static_cast<std::size_t>(i)], gameMessage(game * 100 + i));
   }
 }
 

@@ -18,12 +18,12 @@ TEST(Address, ReadsHostPortAndCodeAsPlayersWriteThem) {
       {"[::1]:7401", true, "::1", "7401", ""},
       {"[fe80::1]:80/ABCDEFGHJK", true, "fe80::1", "80", "ABCDEFGHJK"},
       {"0.0.0.0:0", true, "0.0.0.0", "0", ""},
-      {"example.org", false, "", "", ""},           // no port
+      {"example.org", false, "", "", ""},  // no port
       {"example.org:", false, "", "", ""},
-      {":7401", false, "", "", ""},                 // no host
-      {"example.org:65536", false, "", "", ""},     // beyond the ports
+      {":7401", false, "", "", ""},              // no host
+      {"example.org:65536", false, "", "", ""},  // beyond the ports
       {"example.org:74x1", false, "", "", ""},
-      {"::1:7401", false, "", "", ""},              // IPv6 without brackets
+      {"::1:7401", false, "", "", ""},  // IPv6 without brackets
       {"example.org:7401/nocode", false, "", "", ""},
   };
   for (const auto& c : cases) {

@@ -30,16 +30,13 @@ TEST(SessionCode, ReadsWhatPlayersTypeAndRefusesWhatIsNoCode) {
     const char* typed;
     const char* canonical;  // nullptr: no code
   } cases[] = {
-      {"ABCDE-FGHJK", "ABCDEFGHJK"},
-      {"abcde-fghjk", "ABCDEFGHJK"},     // case ignored
-      {"ab cde fghjk", "ABCDEFGHJK"},    // spaces and dashes dropped
-      {"OOIIL-01234", "00111-01234"},    // the look-alikes read as digits
-      {"abcdefghjk", "ABCDEFGHJK"},
-      {"ABCDE-FGHJ", nullptr},           // one short
-      {"ABCDE-FGHJKM", nullptr},         // one long
-      {"ABCDE-FGHJU", nullptr},          // U is no Crockford character
-      {"ABCDE/FGHJK", nullptr},
-      {"", nullptr},
+      {"ABCDE-FGHJK", "ABCDEFGHJK"},  {"abcde-fghjk", "ABCDEFGHJK"},  // case ignored
+      {"ab cde fghjk", "ABCDEFGHJK"},                                 // spaces and dashes dropped
+      {"OOIIL-01234", "00111-01234"},                           // the look-alikes read as digits
+      {"abcdefghjk", "ABCDEFGHJK"},   {"ABCDE-FGHJ", nullptr},  // one short
+      {"ABCDE-FGHJKM", nullptr},                                // one long
+      {"ABCDE-FGHJU", nullptr},                                 // U is no Crockford character
+      {"ABCDE/FGHJK", nullptr},       {"", nullptr},
   };
   for (const auto& c : cases) {
     const auto canonical = canonicalCode(c.typed);

@@ -7,32 +7,34 @@
 namespace wire::test {
 
 namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
+using Tcp = asio::ip::tcp;
 
 namespace {
 
 // One carried connection: the client's socket and the server's.
 struct Carried {
   explicit Carried(asio::io_context& context) : client(context), server(context) {}
-  tcp::socket client;
-  tcp::socket server;
+  Tcp::socket client;
+  Tcp::socket server;
 };
 
 // Copies what one socket reads to the other until either closes.
-void pump(const std::shared_ptr<Carried>& carried, tcp::socket& from, tcp::socket& to) {
+void pump(const std::shared_ptr<Carried>& carried, Tcp::socket& from, Tcp::socket& to) {
   auto buffer = std::make_shared<std::array<char, 16384>>();
-  from.async_read_some(asio::buffer(*buffer), [carried, buffer, &from, &to](boost::system::error_code error,
-                                                                           std::size_t bytes) {
-    if (error) {
-      boost::system::error_code ignored;
-      to.close(ignored);
-      return;
-    }
-    asio::async_write(to, asio::buffer(*buffer, bytes),
-                      [carried, buffer, &from, &to](boost::system::error_code writeError, std::size_t) {
-                        if (!writeError) pump(carried, from, to);
-                      });
-  });
+  from.async_read_some(
+      asio::buffer(*buffer),
+      [carried, buffer, &from, &to](boost::system::error_code error, std::size_t bytes) {
+        if (error) {
+          boost::system::error_code ignored;
+          to.close(ignored);
+          return;
+        }
+        asio::async_write(
+            to, asio::buffer(*buffer, bytes),
+            [carried, buffer, &from, &to](boost::system::error_code writeError, std::size_t) {
+              if (!writeError) pump(carried, from, to);
+            });
+      });
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ struct CuttingProxy::State {
   explicit State(asio::io_context& context)
       : context(context), acceptor(context, {asio::ip::make_address("127.0.0.1"), 0}) {}
   asio::io_context& context;
-  tcp::acceptor acceptor;
+  Tcp::acceptor acceptor;
   std::uint16_t serverPort = 0;
   std::vector<std::weak_ptr<Carried>> carried;
 

@@ -43,7 +43,8 @@ inline std::vector<std::string> receiveSome(net::Link& link, std::size_t count) 
 // A game message as the tests send them: its number in a sequence, and a
 // filler to give it a size.
 inline std::string gameMessage(int number, std::size_t filler = 0) {
-  return R"({"v":1,"t":"test","n":)" + std::to_string(number) + R"(,"f":")" + std::string(filler, 'x') + "\"}";
+  return R"({"v":1,"t":"test","n":)" + std::to_string(number) + R"(,"f":")" +
+         std::string(filler, 'x') + "\"}";
 }
 
 }  // namespace wire::test
