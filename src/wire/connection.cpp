@@ -39,6 +39,11 @@ void Connection::listen(OnMessage onMessage, OnGone onGone) {
 
 void Connection::deliver(std::string message) {
   if (gone_ || finishing_) return;
+  outgoingBytes_ += message.size();
+  if (outgoingBytes_ > backlogLimit) {
+    goneWith("the connection was lost");
+    return;
+  }
   outgoing_.push_back(std::move(message));
   if (!writing_) write();
 }
@@ -105,6 +110,7 @@ void Connection::onWrite(beast::error_code error) {
     goneWith("the connection was lost");
     return;
   }
+  outgoingBytes_ -= outgoing_.front().size();
   outgoing_.pop_front();
   write();
 }
@@ -113,6 +119,7 @@ void Connection::goneWith(const std::string& reason) {
   if (gone_) return;
   gone_ = true;
   outgoing_.clear();
+  outgoingBytes_ = 0;
   const OnGone onGone = std::move(onGone_);
   onMessage_ = nullptr;
   onGone_ = nullptr;

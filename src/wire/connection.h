@@ -1,7 +1,10 @@
 #pragma once
 // A WebSocket connection carrying whole text messages both ways: reads one
 // message after another (none bigger than the message limit), writes its
-// queue in order, and closes cleanly. Used on its io_context's thread only.
+// queue in order, and closes cleanly. A peer that reads nothing while its
+// queue grows past the backlog limit is dropped as lost, so that it cannot
+// make the other side hold its messages without end. Used on its
+// io_context's thread only.
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -38,6 +41,7 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   Stream stream_;
   boost::beast::flat_buffer buffer_;
   std::deque<std::string> outgoing_;
+  std::size_t outgoingBytes_ = 0;
   OnMessage onMessage_;
   OnGone onGone_;
   bool reading_ = false;

@@ -13,6 +13,7 @@ Doorway::Doorway(asio::io_context& context, const Tcp::endpoint& where, Limits::
                  OnHello onHello)
     : context_(context),
       acceptor_(context, where),
+      pause_(context),
       helloWait_(helloWait),
       onHello_(std::move(onHello)) {
   port_ = acceptor_.local_endpoint().port();
@@ -20,6 +21,7 @@ Doorway::Doorway(asio::io_context& context, const Tcp::endpoint& where, Limits::
 }
 
 void Doorway::close() {
+  pause_.cancel();
   boost::system::error_code ignored;
   acceptor_.close(ignored);
 }
@@ -27,8 +29,16 @@ void Doorway::close() {
 void Doorway::accept() {
   acceptor_.async_accept([this](boost::system::error_code error, Tcp::socket socket) {
     if (error == asio::error::operation_aborted || !acceptor_.is_open()) return;
-    if (!error) handshake(std::move(socket));
-    accept();
+    if (!error) {
+      handshake(std::move(socket));
+      accept();
+      return;
+    }
+    // Out of sockets, most likely: a pause rather than a spin until some close.
+    pause_.expires_after(std::chrono::milliseconds(100));
+    pause_.async_wait([this](boost::system::error_code pauseError) {
+      if (!pauseError && acceptor_.is_open()) accept();
+    });
   });
 }
 

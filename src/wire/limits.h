@@ -11,6 +11,9 @@ using namespace std::chrono_literals;
 
 // The largest message either side receives; a bigger one closes the connection.
 inline constexpr std::size_t messageLimit = 64 * 1024;
+// The most bytes waiting to go out to one peer: seconds of the fastest
+// play allowed, far more than a peer that reads keeps waiting.
+inline constexpr std::size_t backlogLimit = 4 * 1024 * 1024;
 
 struct Limits {
   using Duration = std::chrono::steady_clock::duration;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
 #include <memory>
 
 #include "relay/relay_thread.h"
@@ -146,6 +150,28 @@ TEST(Relay, DropsAMessageBeyondTheSizeLimitWithItsSendersConnection) {
             (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
   pair.joiner->send(gameMessage(2));
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(2)});
+}
+
+TEST(Relay, DropsAPlayerWhoReadsNothingOnceItsBacklogIsFull) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) {
+    limits.messagesPerSecond = 1e6;
+    limits.messageBurst = 1e6;
+  }));
+  const auto host = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  // A joiner that says hello, reads its pairing and then nothing more.
+  boost::asio::io_context context;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> silent(context);
+  boost::asio::connect(silent.next_layer(),
+                       boost::asio::ip::tcp::resolver(context).resolve("127.0.0.1", relay.port()));
+  silent.handshake("127.0.0.1", "/");
+  silent.write(boost::asio::buffer(wire::helloMessage(Hello{Role::Join, codeOf(*host), ""})));
+  boost::beast::flat_buffer paired;
+  silent.read(paired);
+  ASSERT_TRUE(reaches(*host, LinkState::Open));
+  // Far more than the backlog and every buffer between.
+  const int messages = static_cast<int>(4 * wire::backlogLimit / (60 * 1024));
+  for (int i = 0; i < messages; ++i) host->send(gameMessage(i, 60 * 1024));
+  EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{wire::awayMessage()});
 }
 
 TEST(Relay, ClosesAPlayerWhoSendsFasterThanTheRate) {
