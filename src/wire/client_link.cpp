@@ -129,6 +129,9 @@ void ClientLink::onMessage(std::string message) {
       mailbox_.setState(net::LinkState::Open);
       break;
     case Reply::Kind::Refused:
+      // Refused on the way back: the game is over at the meeting point.
+      closeWith(lost_ ? "the connection was lost" : reply.reason);
+      break;
     case Reply::Kind::Ended:
       closeWith(reply.reason);
       break;

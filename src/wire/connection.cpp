@@ -117,9 +117,8 @@ void Connection::onWrite(beast::error_code error) {
 
 void Connection::goneWith(const std::string& reason) {
   if (gone_) return;
+  // The queue stays as it is: a write in flight may still hold its front.
   gone_ = true;
-  outgoing_.clear();
-  outgoingBytes_ = 0;
   const OnGone onGone = std::move(onGone_);
   onMessage_ = nullptr;
   onGone_ = nullptr;
