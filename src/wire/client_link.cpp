@@ -93,7 +93,7 @@ void ClientLink::connect() {
 }
 
 void ClientLink::onConnected(const std::shared_ptr<Connection::Stream>& stream) {
-  configure(*stream, false);
+  configure(*stream, false, connectTime);
   stream->async_handshake(host_ + ":" + port_, "/", [this, stream](beast::error_code error) {
     if (closed_) return;
     if (error) {

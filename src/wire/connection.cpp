@@ -13,7 +13,8 @@ namespace wire {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-void configure(Connection::Stream& stream, bool server) {
+void configure(Connection::Stream& stream, bool server,
+               std::chrono::steady_clock::duration handshakeTime) {
   beast::get_lowest_layer(stream).socket().set_option(boost::asio::ip::tcp::no_delay(true));
   beast::get_lowest_layer(stream).expires_never();
   websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(
@@ -21,6 +22,7 @@ void configure(Connection::Stream& stream, bool server) {
   // A connection that answers nothing, not even a ping, for this long is lost.
   timeout.idle_timeout = std::chrono::seconds(20);
   timeout.keep_alive_pings = true;
+  timeout.handshake_timeout = handshakeTime;
   stream.set_option(timeout);
   stream.read_message_max(messageLimit);
   stream.text(true);

@@ -9,6 +9,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -51,7 +52,9 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
 };
 
 // The WebSocket settings both sides use: text frames, the message limit,
-// keep-alive pings so that a dead connection is noticed, no Nagle delay.
-void configure(Connection::Stream& stream, bool server);
+// keep-alive pings so that a dead connection is noticed, no Nagle delay,
+// and the time the opening and closing handshakes may take.
+void configure(Connection::Stream& stream, bool server,
+               std::chrono::steady_clock::duration handshakeTime);
 
 }  // namespace wire

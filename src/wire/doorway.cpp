@@ -44,7 +44,7 @@ void Doorway::accept() {
 
 void Doorway::handshake(Tcp::socket socket) {
   auto stream = std::make_shared<Connection::Stream>(std::move(socket));
-  configure(*stream, true);
+  configure(*stream, true, helloWait_);
   stream->async_accept([this, stream](boost::beast::error_code error) {
     if (error) return;
     greet(std::make_shared<Connection>(std::move(*stream)));

@@ -1,7 +1,8 @@
 #pragma once
 // The door of a meeting point: accepts TCP connections, does the WebSocket
-// handshake and waits for the first message, a hello; a connection that says
-// none in time is dropped, one that says something else is refused. Used on
+// handshake and waits for the first message, a hello; a connection that
+// does neither in the hello time is dropped, one that says something else
+// than a hello is refused. Used on
 // its io_context's thread only, and kept until that thread has stopped.
 
 #include <boost/asio/io_context.hpp>

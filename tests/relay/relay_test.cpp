@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <memory>
+#include <optional>
 
 #include "relay/relay_thread.h"
 #include "wire/client_link.h"
@@ -172,6 +175,32 @@ TEST(Relay, DropsAPlayerWhoReadsNothingOnceItsBacklogIsFull) {
   const int messages = static_cast<int>(4 * wire::backlogLimit / (60 * 1024));
   for (int i = 0; i < messages; ++i) host->send(gameMessage(i, 60 * 1024));
   EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{wire::awayMessage()});
+}
+
+TEST(Relay, DropsAConnectionThatSaysNoHelloInTime) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.hello = 200ms; }));
+  const auto port = static_cast<std::uint16_t>(std::stoi(relay.port()));
+  boost::asio::io_context context;
+  const boost::asio::ip::tcp::endpoint where(boost::asio::ip::make_address("127.0.0.1"), port);
+  // One that never starts the WebSocket handshake, one silent after it.
+  boost::asio::ip::tcp::socket mute(context);
+  mute.connect(where);
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> silent(context);
+  silent.next_layer().connect(where);
+  silent.handshake("127.0.0.1", "/");
+  // Both reads end with the connection, well within the patience.
+  std::array<char, 1> byte{};
+  std::optional<boost::system::error_code> muteEnd;
+  boost::asio::async_read(mute, boost::asio::buffer(byte),
+                          [&](boost::system::error_code error, std::size_t) { muteEnd = error; });
+  boost::beast::flat_buffer nothing;
+  std::optional<boost::system::error_code> silentEnd;
+  silent.async_read(nothing,
+                    [&](boost::system::error_code error, std::size_t) { silentEnd = error; });
+  context.run_for(patience);
+  EXPECT_EQ(muteEnd, boost::asio::error::eof);
+  ASSERT_TRUE(silentEnd) << "the silent connection stayed";
+  EXPECT_TRUE(*silentEnd);
 }
 
 TEST(Relay, ClosesAPlayerWhoSendsFasterThanTheRate) {
