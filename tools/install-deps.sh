@@ -13,6 +13,7 @@ build_packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
+  libboost-dev
   libsdl2-dev libx11-dev
   libgif-dev
 )

@@ -1,0 +1,132 @@
+#include "wire/connection.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket/error.hpp>
+#include <utility>
+
+#include "wire/limits.h"
+
+namespace wire {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+void configure(Connection::Stream& stream, bool server,
+               std::chrono::steady_clock::duration handshakeTime) {
+  beast::get_lowest_layer(stream).socket().set_option(boost::asio::ip::tcp::no_delay(true));
+  beast::get_lowest_layer(stream).expires_never();
+  websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(
+      server ? beast::role_type::server : beast::role_type::client);
+  // A connection that answers nothing, not even a ping, for this long is lost.
+  timeout.idle_timeout = std::chrono::seconds(20);
+  timeout.keep_alive_pings = true;
+  timeout.handshake_timeout = handshakeTime;
+  stream.set_option(timeout);
+  stream.read_message_max(messageLimit);
+  stream.text(true);
+}
+
+Connection::Connection(Stream stream) : stream_(std::move(stream)) {}
+
+void Connection::listen(OnMessage onMessage, OnGone onGone) {
+  onMessage_ = std::move(onMessage);
+  onGone_ = std::move(onGone);
+  if (!reading_ && !gone_) {
+    reading_ = true;
+    read();
+  }
+}
+
+void Connection::deliver(std::string message) {
+  if (gone_ || finishing_) return;
+  outgoingBytes_ += message.size();
+  if (outgoingBytes_ > backlogLimit) {
+    goneWith("the connection was lost");
+    return;
+  }
+  outgoing_.push_back(std::move(message));
+  if (!writing_) write();
+}
+
+void Connection::finish(std::string lastMessage) {
+  if (gone_ || finishing_) return;
+  outgoing_.push_back(std::move(lastMessage));
+  finishing_ = true;
+  onMessage_ = nullptr;
+  onGone_ = nullptr;
+  if (!writing_) write();
+}
+
+void Connection::drop() {
+  onMessage_ = nullptr;
+  onGone_ = nullptr;
+  gone_ = true;
+  beast::error_code ignored;
+  beast::get_lowest_layer(stream_).socket().close(ignored);
+}
+
+void Connection::read() {
+  stream_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    self->onRead(error);
+  });
+}
+
+void Connection::onRead(beast::error_code error) {
+  if (error) {
+    if (error == websocket::error::message_too_big) {
+      goneWith("a message was too big");
+    } else if (error == websocket::error::closed) {
+      goneWith("the connection was closed");
+    } else {
+      goneWith("the connection was lost");
+    }
+    return;
+  }
+  std::string message = beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
+  // A copy: the handler may hand the connection on to another one.
+  if (const OnMessage handler = onMessage_) handler(std::move(message));
+  if (!gone_) read();
+}
+
+void Connection::write() {
+  if (outgoing_.empty()) {
+    if (finishing_) {
+      writing_ = true;
+      stream_.async_close(websocket::close_code::normal,
+                          [self = shared_from_this()](beast::error_code) { self->gone_ = true; });
+    }
+    return;
+  }
+  writing_ = true;
+  stream_.async_write(
+      boost::asio::buffer(outgoing_.front()),
+      [self = shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+}
+
+void Connection::onWrite(beast::error_code error) {
+  writing_ = false;
+  if (error) {
+    goneWith("the connection was lost");
+    return;
+  }
+  outgoingBytes_ -= outgoing_.front().size();
+  outgoing_.pop_front();
+  write();
+}
+
+void Connection::goneWith(const std::string& reason) {
+  if (gone_) return;
+  // The queue stays as it is: a write in flight may still hold its front.
+  gone_ = true;
+  const OnGone onGone = std::move(onGone_);
+  onMessage_ = nullptr;
+  onGone_ = nullptr;
+  beast::error_code ignored;
+  beast::get_lowest_layer(stream_).socket().close(ignored);
+  if (onGone) onGone(reason);
+}
+
+}  // namespace wire

@@ -1,0 +1,26 @@
+#pragma once
+// One player's end of a pairing as the meeting point sees it: a connection
+// over the network, or the game itself when it listens. Used on the network
+// thread only.
+
+#include <functional>
+#include <string>
+
+namespace wire {
+
+class Peer {
+ public:
+  using OnMessage = std::function<void(std::string message)>;
+  // Why the peer went, in a player's words.
+  using OnGone = std::function<void(const std::string& reason)>;
+
+  virtual ~Peer() = default;
+  // Where the peer's messages go from now on, and who hears that it went.
+  virtual void listen(OnMessage onMessage, OnGone onGone) = 0;
+  // Sends one message to the peer.
+  virtual void deliver(std::string message) = 0;
+  // Sends a last message and closes; nothing more is heard from the peer.
+  virtual void finish(std::string lastMessage) = 0;
+};
+
+}  // namespace wire

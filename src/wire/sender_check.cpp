@@ -1,0 +1,24 @@
+#include "wire/sender_check.h"
+
+#include <nlohmann/json.hpp>
+
+#include "wire/handshake.h"
+
+namespace wire {
+
+std::string senderFault(const std::string& message, int player) {
+  const nlohmann::json json = nlohmann::json::parse(message, nullptr, false);
+  if (!json.is_object()) return "a message was malformed";
+  const auto version = json.find("v");
+  const auto type = json.find("t");
+  if (version == json.end() || *version != protocolVersion || type == json.end() ||
+      !type->is_string() || isConnectionMessage(type->get<std::string>())) {
+    return "a message was malformed";
+  }
+  const auto sender = json.find("player");
+  if (sender != json.end() && *sender != player) return "keys were sent as the other player";
+  if (*type == "start" && player != 1) return "only the host starts a game";
+  return {};
+}
+
+}  // namespace wire

@@ -1,0 +1,330 @@
+// The relay on loopback: pairing by code, the players' seats and what each
+// may send, the limits, the clocks, coming back, many games at once.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <memory>
+#include <optional>
+
+#include "relay/relay_thread.h"
+#include "wire/client_link.h"
+#include "wire/code.h"
+#include "wire/cutting_proxy.h"
+#include "wire/link_wait.h"
+
+namespace relay {
+namespace {
+
+using namespace wire::test;
+using net::LinkState;
+using wire::ClientLink;
+using wire::Hello;
+using wire::Role;
+
+// A relay on 127.0.0.1, any free port.
+class RelayOnThread {
+ public:
+  explicit RelayOnThread(Settings settings = {}) : relay_(onLoopback(std::move(settings))) {}
+  std::string port() const { return std::to_string(relay_.port()); }
+  std::size_t sessions() { return relay_.sessions(); }
+
+ private:
+  static Settings onLoopback(Settings settings) {
+    settings.address = "127.0.0.1";
+    settings.port = 0;
+    return settings;
+  }
+  RelayThread relay_;
+};
+
+std::unique_ptr<ClientLink> linkTo(const std::string& port, Hello hello) {
+  return std::make_unique<ClientLink>("127.0.0.1", port, std::move(hello));
+}
+
+// A host whose code has come, and the joiner paired with it.
+struct Pair {
+  std::unique_ptr<ClientLink> host;
+  std::unique_ptr<ClientLink> joiner;
+};
+
+std::string codeOf(ClientLink& host) {
+  EXPECT_TRUE(pollUntil([&] { return !host.sessionCode().empty(); })) << host.closedReason();
+  return *wire::canonicalCode(host.sessionCode());
+}
+
+Pair pairAt(const std::string& port) {
+  Pair pair;
+  pair.host = linkTo(port, Hello{Role::Host, "", ""});
+  pair.joiner = linkTo(port, Hello{Role::Join, codeOf(*pair.host), ""});
+  EXPECT_TRUE(reaches(*pair.joiner, LinkState::Open)) << pair.joiner->closedReason();
+  EXPECT_TRUE(reaches(*pair.host, LinkState::Open)) << pair.host->closedReason();
+  return pair;
+}
+
+Settings withLimits(const std::function<void(wire::Limits&)>& change) {
+  Settings settings;
+  change(settings.limits);
+  return settings;
+}
+
+TEST(Relay, PairsAHostAndAJoinerByTheCodeAndPassesTheirMessages) {
+  RelayOnThread relay;
+  Pair pair = pairAt(relay.port());
+  EXPECT_EQ(pair.host->player(), 1);
+  EXPECT_EQ(pair.joiner->player(), 2);
+  EXPECT_NE(pair.host->token(), pair.joiner->token());
+  for (int i = 0; i < 100; ++i) {
+    pair.host->send(gameMessage(i, static_cast<std::size_t>(i) * 500));
+    pair.joiner->send(gameMessage(-i));
+  }
+  const auto atJoiner = receiveSome(*pair.joiner, 100);
+  const auto atHost = receiveSome(*pair.host, 100);
+  ASSERT_EQ(atJoiner.size(), 100U);
+  ASSERT_EQ(atHost.size(), 100U);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(atJoiner[static_cast<std::size_t>(i)],
+              gameMessage(i, static_cast<std::size_t>(i) * 500));
+    EXPECT_EQ(atHost[static_cast<std::size_t>(i)], gameMessage(-i));
+  }
+  EXPECT_EQ(relay.sessions(), 1U);
+}
+
+TEST(Relay, RefusesAWrongCodeAThirdPlayerAndAHelloOfAnotherKind) {
+  RelayOnThread relay;
+  Pair pair = pairAt(relay.port());
+  std::string wrong = codeOf(*pair.host);
+  wrong[9] = wrong[9] == 'Z' ? 'Y' : 'Z';
+  const struct {
+    Hello hello;
+    const char* reason;
+  } cases[] = {
+      {Hello{Role::Join, wrong, ""}, "no game with that code"},
+      {Hello{Role::Join, codeOf(*pair.host), ""}, "that game has two players already"},
+      {Hello{Role::Rejoin, codeOf(*pair.host), "00000000000000000000000000000000"},
+       "that seat is someone else's"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = linkTo(relay.port(), c.hello);
+    ASSERT_TRUE(reaches(*refused, LinkState::Closed)) << c.reason;
+    EXPECT_EQ(refused->closedReason(), c.reason);
+  }
+  // The players keep their game.
+  pair.host->send(gameMessage(1));
+  EXPECT_EQ(receiveSome(*pair.joiner, 1), std::vector<std::string>{gameMessage(1)});
+}
+
+TEST(Relay, ClosesAPlayerWhoSendsWhatItMayNot) {
+  const struct {
+    bool fromHost;
+    const char* message;
+    const char* reason;
+  } cases[] = {
+      {false, R"({"v":1,"t":"keys","player":1,"keys":[]})", "keys were sent as the other player"},
+      {true, R"({"v":1,"t":"keys","player":2,"keys":[]})", "keys were sent as the other player"},
+      {false, R"({"v":1,"t":"start","player":2})", "only the host starts a game"},
+      {false, R"({"v":1,"t":"back"})", "a message was malformed"},
+      {true, "keys", "a message was malformed"},
+  };
+  RelayOnThread relay;
+  for (const auto& c : cases) {
+    Pair pair = pairAt(relay.port());
+    ClientLink& sender = c.fromHost ? *pair.host : *pair.joiner;
+    ClientLink& other = c.fromHost ? *pair.joiner : *pair.host;
+    sender.send(c.message);
+    ASSERT_TRUE(reaches(sender, LinkState::Closed)) << c.message;
+    EXPECT_EQ(sender.closedReason(), c.reason);
+    // The friend never sees the message, only that the player went.
+    EXPECT_EQ(receiveSome(other, 1), std::vector<std::string>{wire::awayMessage()}) << c.message;
+  }
+}
+
+TEST(Relay, DropsAMessageBeyondTheSizeLimitWithItsSendersConnection) {
+  RelayOnThread relay;
+  Pair pair = pairAt(relay.port());
+  pair.joiner->send(gameMessage(1, wire::messageLimit));
+  // The joiner's connection goes; its link comes back to the seat.
+  EXPECT_EQ(receiveSome(*pair.host, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  pair.joiner->send(gameMessage(2));
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(2)});
+}
+
+TEST(Relay, DropsAPlayerWhoReadsNothingOnceItsBacklogIsFull) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) {
+    limits.messagesPerSecond = 1e6;
+    limits.messageBurst = 1e6;
+  }));
+  const auto host = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  // A joiner that says hello, reads its pairing and then nothing more.
+  boost::asio::io_context context;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> silent(context);
+  boost::asio::connect(silent.next_layer(),
+                       boost::asio::ip::tcp::resolver(context).resolve("127.0.0.1", relay.port()));
+  silent.handshake("127.0.0.1", "/");
+  silent.write(boost::asio::buffer(wire::helloMessage(Hello{Role::Join, codeOf(*host), ""})));
+  boost::beast::flat_buffer paired;
+  silent.read(paired);
+  ASSERT_TRUE(reaches(*host, LinkState::Open));
+  // Far more than the backlog and every buffer between.
+  const int messages = static_cast<int>(4 * wire::backlogLimit / (60 * 1024));
+  for (int i = 0; i < messages; ++i) host->send(gameMessage(i, 60 * 1024));
+  EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{wire::awayMessage()});
+}
+
+TEST(Relay, DropsAConnectionThatSaysNoHelloInTime) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.hello = 200ms; }));
+  const auto port = static_cast<std::uint16_t>(std::stoi(relay.port()));
+  boost::asio::io_context context;
+  const boost::asio::ip::tcp::endpoint where(boost::asio::ip::make_address("127.0.0.1"), port);
+  // One that never starts the WebSocket handshake, one silent after it.
+  boost::asio::ip::tcp::socket mute(context);
+  mute.connect(where);
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> silent(context);
+  silent.next_layer().connect(where);
+  silent.handshake("127.0.0.1", "/");
+  // Both reads end with the connection, well within the patience.
+  std::array<char, 1> byte{};
+  std::optional<boost::system::error_code> muteEnd;
+  boost::asio::async_read(mute, boost::asio::buffer(byte),
+                          [&](boost::system::error_code error, std::size_t) { muteEnd = error; });
+  boost::beast::flat_buffer nothing;
+  std::optional<boost::system::error_code> silentEnd;
+  silent.async_read(nothing,
+                    [&](boost::system::error_code error, std::size_t) { silentEnd = error; });
+  context.run_for(patience);
+  EXPECT_EQ(muteEnd, boost::asio::error::eof);
+  ASSERT_TRUE(silentEnd) << "the silent connection stayed";
+  EXPECT_TRUE(*silentEnd);
+}
+
+TEST(Relay, ClosesAPlayerWhoSendsFasterThanTheRate) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) {
+    limits.messagesPerSecond = 1;
+    limits.messageBurst = 5;
+  }));
+  Pair pair = pairAt(relay.port());
+  for (int i = 0; i < 20; ++i) pair.joiner->send(gameMessage(i));
+  ASSERT_TRUE(reaches(*pair.joiner, LinkState::Closed));
+  EXPECT_EQ(pair.joiner->closedReason(), "too many messages");
+  const auto atHost = receiveSome(*pair.host, 6);
+  ASSERT_GE(atHost.size(), 6U);
+  EXPECT_EQ(atHost[0], gameMessage(0));
+  EXPECT_EQ(atHost[4], gameMessage(4));
+  EXPECT_EQ(atHost.back(), wire::awayMessage());
+}
+
+TEST(Relay, EndsAGameThatStandsIdleAndAHostNobodyJoins) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) {
+    limits.idle = 200ms;
+    limits.hostAlone = 200ms;
+  }));
+  Pair pair = pairAt(relay.port());
+  const auto alone = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  ASSERT_TRUE(reaches(*pair.host, LinkState::Closed));
+  ASSERT_TRUE(reaches(*pair.joiner, LinkState::Closed));
+  ASSERT_TRUE(reaches(*alone, LinkState::Closed));
+  EXPECT_EQ(pair.host->closedReason(), "the game stood idle too long");
+  EXPECT_EQ(pair.joiner->closedReason(), "the game stood idle too long");
+  EXPECT_EQ(alone->closedReason(), "nobody joined in time");
+  EXPECT_TRUE(pollUntil([&] { return relay.sessions() == 0; }));
+}
+
+TEST(Relay, KeepsAGameWhoseMessagesKeepComing) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.idle = 300ms; }));
+  Pair pair = pairAt(relay.port());
+  // A message every 50 ms for longer than the idle time.
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  int sent = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    pair.host->send(gameMessage(sent++));
+    pollUntil([] { return false; }, 50ms);
+  }
+  EXPECT_EQ(pair.joiner->state(), LinkState::Open) << pair.joiner->closedReason();
+  EXPECT_EQ(receiveSome(*pair.joiner, static_cast<std::size_t>(sent)).size(),
+            static_cast<std::size_t>(sent));
+}
+
+TEST(Relay, LetsAPlayerComeBackWithTheTokenWithinTheRejoinTime) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
+  Pair pair = pairAt(relay.port());
+  const std::string code = codeOf(*pair.host);
+  const std::string token = pair.joiner->token();
+  pair.joiner.reset();
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::awayMessage()});
+  const auto back = linkTo(relay.port(), Hello{Role::Rejoin, code, token});
+  ASSERT_TRUE(reaches(*back, LinkState::Open)) << back->closedReason();
+  EXPECT_EQ(back->player(), 2);
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::backMessage()});
+  back->send(gameMessage(7));
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(7)});
+}
+
+TEST(Relay, EndsTheGameWhenAPlayerDoesNotComeBackInTime) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 200ms; }));
+  Pair pair = pairAt(relay.port());
+  const std::string code = codeOf(*pair.host);
+  const std::string token = pair.joiner->token();
+  pair.joiner.reset();
+  ASSERT_TRUE(reaches(*pair.host, LinkState::Closed));
+  EXPECT_EQ(pair.host->closedReason(), "the friend left");
+  const auto late = linkTo(relay.port(), Hello{Role::Rejoin, code, token});
+  ASSERT_TRUE(reaches(*late, LinkState::Closed));
+  EXPECT_EQ(late->closedReason(), "no game with that code");
+}
+
+TEST(Relay, BringsBackALinkWhoseConnectionDropped) {
+  RelayOnThread relay;
+  const auto host = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
+  ClientLink joiner("127.0.0.1", std::to_string(network.port()),
+                    Hello{Role::Join, codeOf(*host), ""});
+  ASSERT_TRUE(reaches(joiner, LinkState::Open)) << joiner.closedReason();
+  network.cut();
+  EXPECT_EQ(receiveSome(*host, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  EXPECT_EQ(receiveSome(joiner, 2),
+            (std::vector<std::string>{wire::awayMessage(), wire::backMessage()}));
+  joiner.send(gameMessage(3));
+  EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{gameMessage(3)});
+}
+
+TEST(Relay, KeepsManyGamesApartAtOnce) {
+  RelayOnThread relay;
+  constexpr int games = 40;
+  std::vector<Pair> pairs;
+  pairs.reserve(games);
+  for (int game = 0; game < games; ++game) pairs.push_back(pairAt(relay.port()));
+  EXPECT_EQ(relay.sessions(), static_cast<std::size_t>(games));
+  for (int game = 0; game < games; ++game) {
+    for (int i = 0; i < 10; ++i)
+      pairs[static_cast<std::size_t>(game)].host->send(gameMessage(game * 100 + i));
+  }
+  for (int game = 0; game < games; ++game) {
+    const auto got = receiveSome(*pairs[static_cast<std::size_t>(game)].joiner, 10);
+    ASSERT_EQ(got.size(), 10U) << game;
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(got[static_cast<std::size_t>(i)], gameMessage(game * 100 + i));
+  }
+}
+
+TEST(Relay, RefusesAHostBeyondTheMostGames) {
+  Settings settings;
+  settings.maxSessions = 2;
+  RelayOnThread relay(settings);
+  const auto first = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  const auto second = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  codeOf(*first);
+  codeOf(*second);
+  const auto third = linkTo(relay.port(), Hello{Role::Host, "", ""});
+  ASSERT_TRUE(reaches(*third, LinkState::Closed));
+  EXPECT_EQ(third->closedReason(), "the relay is full; try again later");
+}
+
+}  // namespace
+}  // namespace relay
