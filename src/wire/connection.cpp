@@ -140,6 +140,7 @@ void Connection::goneWith(const Gone& gone) {
   onGone_ = nullptr;
   beast::error_code ignored;
   beast::get_lowest_layer(stream_).socket().close(ignored);
+  if (const std::function<void()> onClosed = std::move(onClosed_)) onClosed();
   if (onGone) onGone(gone);
 }
 
