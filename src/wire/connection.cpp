@@ -107,10 +107,12 @@ void Connection::write() {
   if (outgoing_.empty()) {
     if (finishing_) {
       writing_ = true;
-      stream_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-        self->gone_ = true;
-        if (const std::function<void()> onClosed = std::move(self->onClosed_)) onClosed();
-      });
+      stream_.async_close(websocket::close_code::normal,
+                          [self = shared_from_this()](beast::error_code) {
+                            self->gone_ = true;
+                            if (const std::function<void()> onClosed = std::move(self->onClosed_))
+                              onClosed();
+                          });
     }
     return;
   }
