@@ -210,6 +210,7 @@ int Screen::printText(std::string_view utf8) {
   // conversion.
   const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && fitsInTextRow(utf8.size())) return printInTextRow(utf8);
   int printed = 0;
   const auto print = [&](std::string_view bytes) {
     for (const char character : bytes) {
@@ -261,6 +262,21 @@ void Screen::renderPicture(std::span<std::uint8_t> out) const {
                  cell.colour);
     }
   }
+}
+
+bool Screen::fitsInTextRow(std::size_t characters) const {
+  return mode_ == ScreenMode::Text && cursorRow_ <= textRows &&
+         static_cast<std::size_t>(cursorColumn_) + characters <= columns + std::size_t{1};
+}
+
+int Screen::printInTextRow(std::string_view characters) {
+  Cell* cell = &text_[(cursorRow_ - 1) * columns + (cursorColumn_ - 1)];
+  for (const char character : characters) {
+    *cell++ = Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(textColour_)};
+  }
+  const int printed = static_cast<int>(characters.size());
+  cursorColumn_ += printed;
+  return printed;
 }
 
 bool Screen::printCharacter(std::uint8_t character) {

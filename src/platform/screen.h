@@ -6,6 +6,7 @@
 // to integer on its own. Drawing is clipped to the screen.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -85,6 +86,11 @@ class Screen {
   void renderPicture(std::span<std::uint8_t> out) const;
 
  private:
+  // Whether that many characters printed in text mode all land in the
+  // cursor's row, none wrapped or dropped; then they are put there at once
+  // (the settings screen prints its values this way on every pass).
+  bool fitsInTextRow(std::size_t characters) const;
+  int printInTextRow(std::string_view characters);
   // Puts one character at the cursor; false when it falls below the last row.
   bool printCharacter(std::uint8_t character);
   void newLine();

@@ -285,8 +285,8 @@ TEST(Screen, TextWrapsAtColumn80AndStopsBelowTheLastRow) {
     int lastRow, lastColumn;  // where the last printed character went
   };
   const Case cases[] = {
-      {false, 1, 80, 3, 2, 2},   {false, 25, 79, 2, 25, 80}, {false, 25, 80, 1, 25, 80},
-      {true, 30, 79, 2, 30, 80}, {true, 29, 80, 3, 30, 2},
+      {false, 1, 78, 3, 1, 80},  {false, 1, 80, 3, 2, 2},    {false, 25, 79, 2, 25, 80},
+      {false, 25, 80, 1, 25, 80}, {true, 30, 79, 2, 30, 80}, {true, 29, 80, 3, 30, 2},
   };
   for (const Case& c : cases) {
     Screen screen;
@@ -296,6 +296,12 @@ TEST(Screen, TextWrapsAtColumn80AndStopsBelowTheLastRow) {
     const Screen::Cell last = c.graphics ? screen.graphicsTextCell(c.lastRow, c.lastColumn)
                                          : screen.textCell(c.lastRow, c.lastColumn);
     EXPECT_EQ(last.character, "xyz"[c.printed - 1]) << c.row << ", " << c.column;
+    // Text that ends in the last column leaves the cursor past it: the next
+    // character starts the next row.
+    if (!c.graphics && c.row == 1 && c.column == 78) {
+      screen.printText("w");
+      EXPECT_EQ(screen.textCell(2, 1).character, 'w');
+    }
   }
   // Lines below the last row print nothing and never go further down.
   Screen screen;
