@@ -14,10 +14,6 @@
 namespace host::desktop {
 namespace {
 
-// Sleeps longer than this wait for events, in whole milliseconds, and leave
-// the last millisecond or so before their instant to a precise sleep.
-constexpr Nanoseconds eventWaitAfter = 5'000'000;
-constexpr Nanoseconds eventWaitMargin = 1'000'000;
 // A frame due less than this before the machine is handled with it, one
 // wake-up serving both: while the game paces itself, only just before
 // (each of its frames counts); while it only polls, within its lead.
@@ -26,6 +22,10 @@ constexpr Nanoseconds pollingFrameMerge = pollingLead;
 // While the game stands still out of sight, the host waits for the window's
 // events, waking this often (in milliseconds) to take a stop signal.
 constexpr int outOfSightWake = 250;
+// While the settings screen stands idle, the host sleeps this long at most
+// between two times it brings virtual time up to date, unless a key comes
+// first.
+constexpr Nanoseconds idleWake = 250'000'000;
 
 }  // namespace
 
@@ -33,6 +33,7 @@ DesktopHost::DesktopHost(Window& window, Nanoseconds origin, PaceReport* report)
     : window_(window),
       pacer_(origin),
       frames_(FrameSchedule::intervalFor(window.refreshRate()), origin),
+      events_(window.displayConnection()),
       report_(report),
       lastPoll_(origin - pollInterval) {
   // Controllers plugged in already arrive as events, like the ones plugged
@@ -111,6 +112,10 @@ bool gameRuns(const cycle::Cycle& cycle) {
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
   gameRuns_ = gameRuns(cycle);
+  // After an idle sleep the passes it slept through run at once, the clock
+  // unread: they read the same byte and show the same values, up to the
+  // first key.
+  if (machine.now() < runUntil_) return;
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   Nanoseconds now = monotonicNow();
@@ -120,6 +125,10 @@ void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
     now = monotonicNow();
   }
   if (frames_.due(now)) showFrame(machine);
+  if (idle(machine, cycle)) {
+    sleepWhileIdle();
+    return;
+  }
   const bool paced = pacing(cycle);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
@@ -325,37 +334,54 @@ void DesktopHost::standStillSince(Nanoseconds start) {
   pacer_.rebase(pacer_.virtualAt(start), monotonicNow());
 }
 
+bool DesktopHost::idle(const platform::Machine& machine, const cycle::Cycle& cycle) {
+  // On the settings screen with nothing to come of the keyboard, every pass
+  // reads the same byte and shows the same values ...
+  const bool quiet = cycle.next() == game::Routine::SettingsPass && !cycle.inPause() &&
+                     machine.keyboard().quiet();
+  if (!quiet) {
+    quietSince_ = -1;
+    return false;
+  }
+  if (quietSince_ < 0) quietSince_ = machine.now();
+  // ... once a frame taken since has shown the screen as it stays.
+  return shownAt_ > quietSince_;
+}
+
+void DesktopHost::sleepWhileIdle() {
+  if (events_.until(monotonicNow() + longestWait(idleWake))) takeEvents();
+  runUntil_ = pacer_.virtualAt(monotonicNow());
+}
+
+Nanoseconds DesktopHost::longestWait(Nanoseconds wanted) const {
+  // SDL reads the controllers only when it is asked for events, as often
+  // as the window's events were taken before it waited for them.
+  const bool padsPlay = std::ranges::any_of(pads_, [](int instance) { return instance >= 0; });
+  return padsPlay ? std::min(wanted, pollInterval) : wanted;
+}
+
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
   while (!takeQuit()) {
     // Due anew each time round: a switch to or from full screen moves it.
     const Nanoseconds due = pacer_.realAt(machine.now());
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
+    // A frame wakes the host only when there is something new to show:
+    // while the machine stands still in a wait, its screen does too. A frame
+    // due within the wait is shown at once rather than woken for, once a
+    // whole refresh has passed since the last one.
     const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
-    const Nanoseconds until = frames_.next() < due - merge ? frames_.next() : due;
-    // While the game paces itself, a key wakes the host at once, so that it
-    // is stamped with its arrival; while it only polls, a sleep is short
-    // and the key waits for its end.
-    bool keyArrived = false;
-    if (paced) {
-      keyArrived = waitForEvents(until);
-    } else {
-      sleepUntil(until);
+    const bool frameInWait = machine.now() != shownAt_ && frames_.next() < due - merge;
+    if (frameInWait && now - lastFrame_ >= frames_.interval()) {
+      showFrame(machine);
+      continue;
     }
-    if (keyArrived || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
+    const Nanoseconds until = frameInWait ? frames_.next() : due;
+    // An event wakes the host at once, so that a key is stamped with its
+    // arrival.
+    if (events_.until(std::min(until, now + longestWait(until - now)))) takeEvents();
     if (frames_.due(monotonicNow())) showFrame(machine);
   }
-}
-
-bool DesktopHost::waitForEvents(Nanoseconds until) {
-  // SDL waits in whole milliseconds: the last stretch is a precise sleep.
-  const Nanoseconds left = until - monotonicNow();
-  if (left > eventWaitAfter) {
-    const int milliseconds = static_cast<int>((left - eventWaitMargin) / 1'000'000);
-    if (SDL_WaitEventTimeout(nullptr, milliseconds) != 0) return true;
-  }
-  sleepUntil(until);
-  return false;
 }
 
 void DesktopHost::standStill(platform::Machine& machine) {
@@ -383,6 +409,7 @@ void DesktopHost::showFrame(platform::Machine& machine) {
     standStillSince(start);
   }
   const Nanoseconds end = monotonicNow();
+  lastFrame_ = end;
   window_.showPointer(pointer_.shown(gameRuns_, window_.fullScreen(), end));
   frames_.advance(end);
   if (presented && report_ != nullptr) report_->framePresented(end, end - start);
