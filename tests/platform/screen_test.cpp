@@ -285,7 +285,7 @@ TEST(Screen, TextWrapsAtColumn80AndStopsBelowTheLastRow) {
     int lastRow, lastColumn;  // where the last printed character went
   };
   const Case cases[] = {
-      {false, 1, 78, 3, 1, 80},  {false, 1, 80, 3, 2, 2},    {false, 25, 79, 2, 25, 80},
+      {false, 1, 78, 3, 1, 80},   {false, 1, 80, 3, 2, 2},   {false, 25, 79, 2, 25, 80},
       {false, 25, 80, 1, 25, 80}, {true, 30, 79, 2, 30, 80}, {true, 29, 80, 3, 30, 2},
   };
   for (const Case& c : cases) {

@@ -19,6 +19,8 @@ namespace {
 // (each of its frames counts); while it only polls, within its lead.
 constexpr Nanoseconds pacedFrameMerge = 1'000'000;
 constexpr Nanoseconds pollingFrameMerge = pollingLead;
+// The least time left in a wait for a frame to be shown at once in it.
+constexpr Nanoseconds earlyFrameRoom = 10'000'000;
 // While the game stands still out of sight, the host waits for the window's
 // events, waking this often (in milliseconds) to take a stop signal.
 constexpr int outOfSightWake = 250;
@@ -337,8 +339,8 @@ void DesktopHost::standStillSince(Nanoseconds start) {
 bool DesktopHost::idle(const platform::Machine& machine, const cycle::Cycle& cycle) {
   // On the settings screen with nothing to come of the keyboard, every pass
   // reads the same byte and shows the same values ...
-  const bool quiet = cycle.next() == game::Routine::SettingsPass && !cycle.inPause() &&
-                     machine.keyboard().quiet();
+  const bool quiet =
+      cycle.next() == game::Routine::SettingsPass && !cycle.inPause() && machine.keyboard().quiet();
   if (!quiet) {
     quietSince_ = -1;
     return false;
@@ -369,10 +371,11 @@ void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
     // A frame wakes the host only when there is something new to show:
     // while the machine stands still in a wait, its screen does too. A frame
     // due within the wait is shown at once rather than woken for, once a
-    // whole refresh has passed since the last one.
+    // whole refresh has passed since the last one, if the wait leaves room
+    // for it to be drawn.
     const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
     const bool frameInWait = machine.now() != shownAt_ && frames_.next() < due - merge;
-    if (frameInWait && now - lastFrame_ >= frames_.interval()) {
+    if (frameInWait && now - lastFrame_ >= frames_.interval() && due - now >= earlyFrameRoom) {
       showFrame(machine);
       continue;
     }
