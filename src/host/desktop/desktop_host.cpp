@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
@@ -14,13 +15,14 @@
 namespace host::desktop {
 namespace {
 
-// A frame due less than this before the machine is handled with it, one
-// wake-up serving both: while the game paces itself, only just before
-// (each of its frames counts); while it only polls, within its lead.
-constexpr Nanoseconds pacedFrameMerge = 1'000'000;
-constexpr Nanoseconds pollingFrameMerge = pollingLead;
-// The least time left in a wait for a frame to be shown at once in it.
-constexpr Nanoseconds earlyFrameRoom = 10'000'000;
+// How much of a wait a frame drawn in it leaves. While the game paces
+// itself, the frame a tick drew is drawn as its wait starts if a refresh is
+// due, a millisecond being enough to draw it in; one falling due later in
+// the wait only with 8 ms left, far more than a frame has ever taken. While
+// it only polls, a frame is drawn whenever one is due, and woken for only
+// when its wait would end too late for it.
+constexpr FrameRoom pacedFrameRoom{1'000'000, 8'000'000};
+constexpr FrameRoom pollingFrameRoom{0, pollingLead};
 // While the game stands still out of sight, the host waits for the window's
 // events, waking this often (in milliseconds) to take a stop signal.
 constexpr int outOfSightWake = 250;
@@ -126,12 +128,12 @@ void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
     standStill(machine);
     now = monotonicNow();
   }
-  if (frames_.due(now)) showFrame(machine);
+  const bool paced = pacing(cycle);
+  if (frameDueHere(now, paced)) showFrame(machine);
   if (idle(machine, cycle)) {
     sleepWhileIdle();
     return;
   }
-  const bool paced = pacing(cycle);
   switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
       break;
@@ -362,28 +364,41 @@ Nanoseconds DesktopHost::longestWait(Nanoseconds wanted) const {
   return padsPlay ? std::min(wanted, pollInterval) : wanted;
 }
 
+bool DesktopHost::frameDueHere(Nanoseconds now, bool paced) const {
+  // While the game paces itself its frames are drawn in its waits, where
+  // they cost it no time; between two steps only one a whole refresh
+  // overdue, when the machine runs behind and does not wait.
+  if (paced) return now >= frames_.next() + frames_.interval();
+  return frames_.due(now);
+}
+
 void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
+  const FrameRoom room = paced ? pacedFrameRoom : pollingFrameRoom;
+  // At the wait's start, and when it woke for a frame, the frame is drawn
+  // with the room of a wait's start.
+  bool atStart = true;
   while (!takeQuit()) {
     // Due anew each time round: a switch to or from full screen moves it.
     const Nanoseconds due = pacer_.realAt(machine.now());
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
-    // A frame wakes the host only when there is something new to show:
-    // while the machine stands still in a wait, its screen does too. A frame
-    // due within the wait is shown at once rather than woken for, once a
-    // whole refresh has passed since the last one, if the wait leaves room
-    // for it to be drawn.
-    const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
-    const bool frameInWait = machine.now() != shownAt_ && frames_.next() < due - merge;
-    if (frameInWait && now - lastFrame_ >= frames_.interval() && due - now >= earlyFrameRoom) {
+    // A frame is drawn only when the machine has run since the last one:
+    // while it stands still in a wait, its screen does too.
+    std::optional<Nanoseconds> frameAt;
+    if (machine.now() != shownAt_) {
+      frameAt = frameInWait(now, due, frames_.next(), frames_.interval(), atStart, room);
+    }
+    if (frameAt && *frameAt <= now) {
       showFrame(machine);
+      atStart = false;
       continue;
     }
-    const Nanoseconds until = frameInWait ? frames_.next() : due;
+    const Nanoseconds until = frameAt.value_or(due);
     // An event wakes the host at once, so that a key is stamped with its
     // arrival.
-    if (events_.until(std::min(until, now + longestWait(until - now)))) takeEvents();
-    if (frames_.due(monotonicNow())) showFrame(machine);
+    const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+    if (event) takeEvents();
+    atStart = !event && frameAt.has_value();
   }
 }
 
@@ -412,7 +427,6 @@ void DesktopHost::showFrame(platform::Machine& machine) {
     standStillSince(start);
   }
   const Nanoseconds end = monotonicNow();
-  lastFrame_ = end;
   window_.showPointer(pointer_.shown(gameRuns_, window_.fullScreen(), end));
   frames_.advance(end);
   if (presented && report_ != nullptr) report_->framePresented(end, end - start);

@@ -1,10 +1,11 @@
 #pragma once
 // The desktop host: drives the emulated PC from a real window, the real
-// keyboard, the gamepads plugged in and real time. At every place of the
-// cycle it shows a frame when a display refresh is due and the screen has
-// something new, and sleeps until real time reaches the machine's virtual
-// time, waking at once for the window's events, so that the game's busy
-// waits cost no CPU. While the settings screen stands idle (no key held,
+// keyboard, the gamepads plugged in and real time. It sleeps until real
+// time reaches the machine's virtual time, waking at once for the window's
+// events, so that the game's busy waits cost no CPU, and shows a frame when
+// a display refresh is due and the screen has something new: while the game
+// paces itself, in its waits (the frame a tick drew as the tick's wait
+// starts), so that one sleep a tick serves and drawing makes no tick late. While the settings screen stands idle (no key held,
 // none to come) it sleeps until a key arrives, waking a few times a second
 // to bring virtual time up to date at once: the same passes run, with the
 // same results, and a key takes effect at its stamp.
@@ -125,6 +126,8 @@ class DesktopHost final {
   // Sleeps until virtual time is due, taking events and showing frames on
   // the way.
   void waitUntilDue(platform::Machine& machine, bool paced);
+  // Whether a frame is drawn at a place of the cycle, before any wait.
+  bool frameDueHere(Nanoseconds now, bool paced) const;
   // Whether the settings screen stands idle: nothing is to come of the
   // keyboard, and the screen as it stays has been shown.
   bool idle(const platform::Machine& machine, const cycle::Cycle& cycle);
@@ -152,10 +155,8 @@ class DesktopHost final {
   bool gameRuns_ = false;
   PaceReport* report_;
   Nanoseconds lastPoll_ = 0;
-  // The machine's virtual time at the last frame, and the real instant it
-  // was handled.
+  // The machine's virtual time at the last frame.
   Nanoseconds shownAt_ = -1;
-  Nanoseconds lastFrame_ = 0;
   // The virtual time since which the settings screen has stood idle, -1
   // while it does not.
   Nanoseconds quietSince_ = -1;
