@@ -23,6 +23,9 @@ namespace {
 // when its wait would end too late for it.
 constexpr FrameRoom pacedFrameRoom{1'000'000, 8'000'000};
 constexpr FrameRoom pollingFrameRoom{0, pollingLead};
+// Waking that much before the rest of a tick is due leaves the machine
+// within its lead: the tick starts without a sleep of its own.
+static_assert(afterPauseMargin < pacedLead);
 // While the game stands still out of sight, the host waits for the window's
 // events, waking this often (in milliseconds) to take a stop signal.
 constexpr int outOfSightWake = 250;
@@ -134,16 +137,20 @@ void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
     sleepWhileIdle();
     return;
   }
-  switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
+  // In a pause the host sleeps through the rest of the routine too.
+  afterPause_.place(cycle.next(), cycle.inPause(), machine.now(), now);
+  const Nanoseconds beyond = cycle.inPause() ? afterPause_.expected(cycle.next()) : 0;
+  switch (pacer_.pace(machine.now() + beyond, now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
       break;
     case Pace::Wait:
-      waitUntilDue(machine, paced);
+      waitUntilDue(machine, beyond, paced);
       break;
     case Pace::CatchUp:
       catchUp(machine, pacer_.virtualAt(now));
       break;
   }
+  if (cycle.inPause()) afterPause_.left(monotonicNow());
   if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
 }
 
@@ -372,14 +379,14 @@ bool DesktopHost::frameDueHere(Nanoseconds now, bool paced) const {
   return frames_.due(now);
 }
 
-void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
+void DesktopHost::waitUntilDue(platform::Machine& machine, Nanoseconds beyond, bool paced) {
   const FrameRoom room = paced ? pacedFrameRoom : pollingFrameRoom;
   // At the wait's start, and when it woke for a frame, the frame is drawn
   // with the room of a wait's start.
   bool atStart = true;
   while (!takeQuit()) {
     // Due anew each time round: a switch to or from full screen moves it.
-    const Nanoseconds due = pacer_.realAt(machine.now());
+    const Nanoseconds due = pacer_.realAt(machine.now() + beyond);
     const Nanoseconds now = monotonicNow();
     if (now >= due) return;
     // A frame is drawn only when the machine has run since the last one:

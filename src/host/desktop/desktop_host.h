@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cycle/cycle.h"
+#include "host/desktop/after_pause.h"
 #include "host/desktop/event_wait.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pointer_sight.h"
@@ -123,9 +124,9 @@ class DesktopHost final {
   // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
   // made.
   bool takeQuit();
-  // Sleeps until virtual time is due, taking events and showing frames on
-  // the way.
-  void waitUntilDue(platform::Machine& machine, bool paced);
+  // Sleeps until virtual time `beyond` past the machine's is due, taking
+  // events and showing frames on the way.
+  void waitUntilDue(platform::Machine& machine, Nanoseconds beyond, bool paced);
   // Whether a frame is drawn at a place of the cycle, before any wait.
   bool frameDueHere(Nanoseconds now, bool paced) const;
   // Whether the settings screen stands idle: nothing is to come of the
@@ -148,6 +149,7 @@ class DesktopHost final {
   Window& window_;
   Pacer pacer_;
   FrameSchedule frames_;
+  AfterPause afterPause_;
   EventWait events_;
   PointerSight pointer_;
   // Whether a game runs (from its start to the end of its wipe), as the

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/routine.h"
+#include "host/desktop/after_pause.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pace_report.h"
@@ -137,6 +139,26 @@ TEST(FrameInWait, DrawsAFrameOnlyWhereItLeavesTheWaitRoom) {
               c.expected)
         << c.what;
   }
+}
+
+TEST(AfterPause, SleepsThroughTheLastStretchAfterAPauseOfTheSameRoutine) {
+  using host::desktop::AfterPause;
+  using host::desktop::afterPauseMargin;
+  constexpr game::Routine tick = game::Routine::Tick;
+  AfterPause after;
+  EXPECT_EQ(after.expected(game::Routine::Tick), 0);
+  // The rest of a tick: 2.2 ms of virtual time, run in 0.1 ms.
+  after.place(tick, true, 100 * ms, origin);
+  after.place(tick, false, 100 * ms + 2'200'000, origin + 100'000);
+  EXPECT_EQ(after.expected(game::Routine::Tick), 2'100'000 - afterPauseMargin);
+  EXPECT_EQ(after.expected(game::Routine::WipeStep), 0) << "the wipe's own stretch";
+  // Between two steps without a pause before: nothing learnt.
+  after.place(tick, false, 200 * ms, origin);
+  EXPECT_EQ(after.expected(game::Routine::Tick), 2'100'000 - afterPauseMargin);
+  // A stretch that ended the game and took long is not slept through whole.
+  after.place(tick, true, 300 * ms, origin);
+  after.place(tick, false, 400 * ms, origin);
+  EXPECT_EQ(after.expected(game::Routine::Tick), host::desktop::longestAfterPause);
 }
 
 TEST(Spread, MedianPercentileAndMaximumOfUnsortedSamples) {
