@@ -257,6 +257,52 @@ TEST(Screen, ShorterNumberLeavesItsTrailingSpaceOverTheLonger) {
   }
 }
 
+// The settings screen prints the same integer line at the same place on
+// every pass; whatever touched its cells in between shows through the next
+// print exactly as if each print wrote them anew.
+TEST(Screen, IntegerLinePrintedAgainShowsWhateverHappenedToItsCells) {
+  struct Case {
+    const char* what;
+    void (*between)(Screen&);
+    std::string shown;  // columns 10-14 of row 3 after the second print
+    int colour;         // of column 11
+  };
+  const Case cases[] = {
+      {"nothing", [](Screen&) {}, " 42  ", 7},
+      {"text over it",
+       [](Screen& s) {
+         s.locate(3, 11);
+         s.printText("xyzw");
+       },
+       " 42 w", 7},
+      {"a character wrapped onto its row",
+       [](Screen& s) {
+         s.locate(2, 75);
+         s.printText("---------------q");  // q lands in row 3, column 10
+       },
+       " 42  ", 7},
+      {"another colour", [](Screen& s) { s.setTextColour(14); }, " 42  ", 14},
+      {"a graphics interlude",
+       [](Screen& s) {
+         s.setGraphicsMode();
+         s.setTextMode();
+       },
+       " 42  ", 7},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screen.locate(3, 10);
+    screen.printIntegerLine(42);
+    c.between(screen);
+    screen.locate(3, 10);
+    EXPECT_EQ(screen.printIntegerLine(42), 4) << c.what;
+    EXPECT_EQ(rowText(screen, 3, 10, 5), c.shown) << c.what;
+    EXPECT_EQ(screen.textCell(3, 11).colour, c.colour) << c.what;
+    EXPECT_EQ(screen.cursorRow(), 4) << c.what;
+    EXPECT_EQ(screen.cursorColumn(), 1) << c.what;
+  }
+}
+
 TEST(Screen, PrintsNumbersAndTextLines) {
   Screen screen;
   screen.printNumberLine(0.5f);
