@@ -17,9 +17,7 @@ void AfterPause::place(game::Routine next, bool inPause, Nanoseconds now, Nanose
   paused_.reset();
 }
 
-Nanoseconds AfterPause::expected(game::Routine routine) const {
-  return stretch_[slot(routine)];
-}
+Nanoseconds AfterPause::expected(game::Routine routine) const { return stretch_[slot(routine)]; }
 
 std::size_t AfterPause::slot(game::Routine routine) {
   return routine == game::Routine::Tick ? 0 : 1;

@@ -5,10 +5,11 @@
 // events, so that the game's busy waits cost no CPU, and shows a frame when
 // a display refresh is due and the screen has something new: while the game
 // paces itself, in its waits (the frame a tick drew as the tick's wait
-// starts), so that one sleep a tick serves and drawing makes no tick late. While the settings screen stands idle (no key held,
-// none to come) it sleeps until a key arrives, waking a few times a second
-// to bring virtual time up to date at once: the same passes run, with the
-// same results, and a key takes effect at its stamp.
+// starts), so that one sleep a tick serves and drawing makes no tick late.
+// While the settings screen stands idle (no key held, none to come) it
+// sleeps until a key arrives, waking a few times a second to bring virtual
+// time up to date at once: the same passes run, with the same results, and
+// a key takes effect at its stamp.
 
 #include <array>
 #include <cstdint>
