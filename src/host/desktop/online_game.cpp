@@ -64,6 +64,11 @@ int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs
   bool paused = false;
   while (!session.over()) {
     if (!quitting && (host.quitRequested() || stopSignalled())) {
+      // Before the game began there is nothing to keep nor to tell.
+      if (!session.began()) {
+        err << "kiemura: closed before the game began\n";
+        return 0;
+      }
       peer.quit(closedReason);
       quitting = true;
     }

@@ -138,4 +138,16 @@ PY
 grep -q ' press a$' "$work/host.txt" || fail "no key of player 2 in the replay"
 "$sim" "$work/host.txt" --checkpoints "$work/sim.jsonl" >/dev/null
 cmp "$work/host.jsonl" "$work/sim.jsonl" || fail "the simulator plays the replay otherwise"
+step "a host that listens itself, closed while it waits for the friend, ends at once"
+"$game" --window --scale 1 --host --bind 127.0.0.1 --port 0 >"$work/alone.out" 2>"$work/alone.err" &
+alone_pid=$!
+others+=("$alone_pid")
+await_line "$work/alone.out" '^kiemura: the friend joins with: kiemura --join \(127\.0\.0\.1:[0-9]*\/.*\)$' >/dev/null ||
+  fail "the host told no address: $(cat "$work/alone.out")"
+alone_window=$(window_of "$alone_pid")
+await_title "$alone_window" '^Kiemura: waiting for the friend$'
+kill -TERM "$alone_pid"
+ends_well "$alone_pid" 2 || fail "the waiting host did not end at once and well"
+grep -qx "kiemura: closed before the game began" "$work/alone.err" ||
+  fail "the waiting host said: $(cat "$work/alone.err")"
 echo "passed"
