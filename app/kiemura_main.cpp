@@ -112,7 +112,8 @@ int gameMain(int argc, char** argv) {
       ->disable_flag_override();
   CLI::Option* record = app.add_option("--record", options.record,
                                        "write the run as a replay to FILE as it goes (played\n"
-                                       "by kiemura --replay FILE or kiemura-sim FILE)")
+                                       "by kiemura --replay FILE or kiemura-sim FILE); online,\n"
+                                       "the session's replay, at its end")
                             ->option_text("FILE");
   CLI::Option* paceReport = app.add_flag("--pace-report", options.paceReport,
                                          "at the end, print how late ticks started, how fast keys\n"
