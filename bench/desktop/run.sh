@@ -54,7 +54,7 @@ measure_idle() {
 start_game() {
   "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
   game_pid=$!
-  window=$(xdotool search --sync --name '^Kiemura$' | head -1)
+  window=$(xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
   focus_window "$window"
   sleep 2  # let start-up settle before measuring
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,13 +114,19 @@ class RollbackRun {
   void advanceOnePlace();
   void noteMarks();
   void saveIfDue();
+  void save();
+  // Forgets the saves from `first` up to `last` (not included).
+  void forget(std::size_t first, std::size_t last);
   void restore(const Save& save);
   void goBackTo(std::size_t save);
 
   run::ScriptRun run_;
   Progress progress_;
   StepWatch watch_{progress_};
-  std::deque<Save> saves_;
+  std::deque<std::unique_ptr<Save>> saves_;
+  // Saves forgotten, kept for their room: a save is big and made sixty
+  // times a second, and copying into one made before costs no allocation.
+  std::vector<std::unique_ptr<Save>> spares_;
   std::vector<Mark> marks_;
   std::uint64_t markedUpTo_ = 0;  // marks up to this place have been taken
   RollbackCounts counts_;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/routine.h"
+#include "host/desktop/key_taker.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/stop_signals.h"
@@ -105,7 +106,7 @@ int playerNumber(PadSlot slot) { return slot == PadSlot::Player1 ? 1 : 2; }
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
-  gameRuns_ = game::inGame(cycle.next());
+  follow(cycle);
   // After an idle sleep the passes it slept through run at once, the clock
   // unread: they read the same byte and show the same values, up to the
   // first key.
@@ -207,8 +208,9 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // The window lost the keyboard: no key it will not hear go up
           // stays down. Out of sight, they go up where the game stands.
-          if (session_ != nullptr && !outOfSight()) {
-            session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+          if (!outOfSight()) {
+            if (session_ != nullptr) session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+            if (keys_ != nullptr) keys_->releaseHeldKeys(arrival);
             // The controllers are not heard either: what they hold now
             // counts as new once the window is back.
             padKeys_ = PadKeys();
@@ -266,7 +268,12 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
 
 void DesktopHost::deliverKey(platform::Key key, bool pressed, Nanoseconds arrival) {
   // A replay plays its own keys; a game out of sight takes none.
-  if (session_ == nullptr || outOfSight()) return;
+  if (outOfSight()) return;
+  if (keys_ != nullptr) {
+    keys_->keyChanged(key, pressed, arrival);
+    return;
+  }
+  if (session_ == nullptr) return;
   const run::KeyAction action = pressed ? run::KeyAction::Press : run::KeyAction::Release;
   const bool delivered = session_->deliverKey(key, action, pacer_.virtualAt(arrival)).has_value();
   if (delivered && pressed && report_ != nullptr) report_->keyPressed(key.code, arrival);
@@ -410,7 +417,19 @@ void DesktopHost::standStill(platform::Machine& machine) {
   window_.invalidate();
 }
 
-void DesktopHost::showFrame(platform::Machine& machine) {
+void DesktopHost::follow(const cycle::Cycle& cycle) { gameRuns_ = game::inGame(cycle.next()); }
+
+void DesktopHost::showFrameIfDue(const platform::Machine& machine) {
+  if (frames_.due(monotonicNow())) showFrame(machine);
+}
+
+void DesktopHost::waitForEventsUntil(Nanoseconds until) {
+  const Nanoseconds now = monotonicNow();
+  const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+  if (event || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
+}
+
+void DesktopHost::showFrame(const platform::Machine& machine) {
   const Nanoseconds start = monotonicNow();
   // Every operation of the machine costs virtual time: while it stands
   // still (a tick's wait), the screen does too.

@@ -36,6 +36,7 @@ namespace host::desktop {
 
 class Window;
 class PaceReport;
+class KeyTaker;
 
 using host::Nanoseconds;
 
@@ -72,6 +73,11 @@ class DesktopHost final {
   // virtual time jump between two steps. Without a session the game's keys
   // are not taken. The session must outlive the host.
   void feedSession(run::LiveRun* session) { session_ = session; }
+  // A game another runs (an online session): the keys of the keyboard and
+  // the gamepads go to `keys`, at their real arrival, and nothing else is
+  // asked of the host but its events, its frames and its waits (takeEvents,
+  // showFrameIfDue, waitForEventsUntil). `keys` must outlive the host.
+  void feedKeys(KeyTaker* keys) { keys_ = keys; }
   // A replay played back: the game keys of the real keyboard are ignored,
   // and when the host falls far behind, real time is taken as it comes
   // instead of virtual time jumping (the replay has its own jumps).
@@ -96,6 +102,16 @@ class DesktopHost final {
   // Whether the window is minimised or hidden: the game stands still until
   // it is back in sight.
   bool outOfSight() const { return minimised_ || hidden_; }
+
+  // Where the cycle of the game another runs stands, for what the gamepads'
+  // controls and the pointer do.
+  void follow(const cycle::Cycle& cycle);
+  // Shows `machine`'s screen if a frame is due and it changed.
+  void showFrameIfDue(const platform::Machine& machine);
+  // When the next frame is due, on the monotonic clock.
+  Nanoseconds nextFrame() const { return frames_.next(); }
+  // Sleeps until `until` or until an event arrives, and takes the events.
+  void waitForEventsUntil(Nanoseconds until);
 
   // The one place the host catches up when it has fallen far behind: virtual
   // time jumps forward to `to` (between two steps, if there is a session),
@@ -140,7 +156,7 @@ class DesktopHost final {
   // controller's events.
   Nanoseconds longestWait(Nanoseconds wanted) const;
   // Shows the screen if it changed; the next frame is due a refresh later.
-  void showFrame(platform::Machine& machine);
+  void showFrame(const platform::Machine& machine);
   // While the window is out of sight the game stands still where it is:
   // the keys held go up there, the machine does not run, and when the
   // window is back its virtual time is due at once, so that the game goes
@@ -173,6 +189,7 @@ class DesktopHost final {
   bool minimised_ = false;
   bool hidden_ = false;
   run::LiveRun* session_ = nullptr;
+  KeyTaker* keys_ = nullptr;
   bool playback_ = false;
 
   // The instance ids of the controllers that play, by slot (player 1's
