@@ -25,26 +25,8 @@ source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 others=()
 trap 'for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup' EXIT
 
-# CPU time of the whole process so far, all its threads, in nanoseconds
-# (user and system time from /proc/PID/stat, counted after the command name).
-cpu_ns() {
-  local stat ticks
-  stat=$(cat "/proc/$1/stat")
-  stat=${stat##*) }
-  ticks=$(getconf CLK_TCK)
-  awk -v t="$ticks" '{ printf "%d", ($12 + $13) * 1e9 / t }' <<<"$stat"
-}
-share() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f %%", ns / (s * 1e9) * 100 }'; }
-await_line() {
-  for _ in $(seq 300); do
-    local found
-    found=$(sed -n "s/$2/\\1/p" "$1" | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  echo "bench: no line $2 in $1" >&2
-  exit 1
-}
+source "$(dirname "$0")/process_time.sh"
+source "$(dirname "$0")/../../tests/host/await_line.sh"
 title() { xdotool getwindowname "$1"; }
 
 "$relay" --listen 127.0.0.1:0 >"$work/relay.log" 2>&1 &

@@ -21,23 +21,7 @@ done
 
 source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
-# CPU time of the whole process so far, all its threads (a GL driver's
-# among them), in nanoseconds: user and system time from /proc/PID/stat, in
-# clock ticks. The command name in parentheses may hold spaces: the fields
-# are counted after it.
-cpu_ns() {
-  local stat ticks
-  stat=$(cat "/proc/$1/stat")
-  stat=${stat##*) }
-  ticks=$(getconf CLK_TCK)
-  awk -v t="$ticks" '{ printf "%d", ($12 + $13) * 1e9 / t }' <<<"$stat"
-}
-
-# How many times the process has gone to sleep so far, all its threads: its
-# voluntary context switches, each of which ends in a wake-up.
-sleeps() {
-  awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }' /proc/"$1"/task/*/status
-}
+source "$(dirname "$0")/process_time.sh"
 
 # CPU time and sleeps of process $1 over the next $seconds s; sets cpu and
 # wakes.
@@ -66,8 +50,6 @@ leave_game() {
   game_pid=
 }
 
-share() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f %%", ns / (s * 1e9) * 100 }'; }
-rate() { awk -v n="$1" -v s="$seconds" 'BEGIN { printf "%.1f", n / s }'; }
 
 # The yardstick: an SDL window doing nothing, as long.
 "$idle" &

@@ -29,17 +29,7 @@ fail() {
 others=()
 trap 'for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup' EXIT
 
-# Waits up to 30 s for a line of file $1 matching $2; prints the group's match.
-await_line() {
-  for _ in $(seq 300); do
-    local found
-    found=$(sed -n "s/$2/\\1/p" "$1" | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  cat "$1" >&2
-  return 1
-}
+source "$(dirname "$0")/../await_line.sh"
 # The window of process $1, once it shows.
 window_of() { timeout 60 xdotool search --sync --onlyvisible --pid "$1" | head -1; }
 # Waits up to 30 s for window $1's title to match $2.

@@ -26,18 +26,7 @@ step() { echo "-- $*"; }
 # The game ends ("trail", "wall", "stop") in a checkpoints file.
 ends() { python3 -c 'import json,sys; print(" ".join(json.loads(l)["end"] for l in open(sys.argv[1])))' "$1"; }
 
-# Waits up to 10 s for a line matching $2 in file $1 and prints its match
-# of the group in $2.
-await_line() {
-  for _ in $(seq 100); do
-    local found
-    found=$(sed -n "s/$2/\\1/p" "$1" | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  cat "$1" >&2
-  return 1
-}
+source "$(dirname "$0")/../await_line.sh"
 
 # Plays a session: the host's command line in $1 (its options), then waits
 # for the line of the host's output that says how to join and runs the
