@@ -24,7 +24,8 @@ void copyTextCells(const platform::Screen& screen, std::vector<std::uint8_t>& ou
 
 }  // namespace
 
-ShownScreen::ShownScreen() : rendered_(pictureSize), shown_(pictureSize) {}
+ShownScreen::ShownScreen()
+    : rendered_(pictureSize), shown_(pictureSize), marks_(platform::Screen::height) {}
 
 std::span<const std::uint8_t> ShownScreen::currentPicture(const platform::Screen& screen) {
   if (screen.mode() == platform::ScreenMode::Graphics) {
@@ -46,8 +47,15 @@ RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& r
   const int height = static_cast<int>(picture.size() / width);
   const bool fresh = height != height_;
   height_ = height;
+  // In graphics mode a row whose mark has not moved holds what was shown.
+  const bool marked = screen.mode() == platform::ScreenMode::Graphics;
   RowRange changed{height_, 0};
   for (int y = 0; y < height_; ++y) {
+    if (marked) {
+      std::uint64_t& mark = marks_[static_cast<std::size_t>(y)];
+      if (!fresh && mark == screen.rowMark(y)) continue;
+      mark = screen.rowMark(y);
+    }
     const std::span<const std::uint8_t> row =
         picture.subspan(static_cast<std::size_t>(y) * width, width);
     std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * width];

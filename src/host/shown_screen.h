@@ -2,7 +2,8 @@
 // The emulated screen as a host last showed it: the colour indices of its
 // picture, 640 pixels wide, 480 rows in graphics mode and 400 in text mode,
 // and which rows changed since. A host converts only those rows into its
-// own pixels, so an unchanged screen costs a comparison and nothing more.
+// own pixels, and in graphics mode compares only the rows drawn on since
+// (their marks moved), so an unchanged screen costs next to nothing.
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,8 @@ class ShownScreen {
   // The text-mode picture drawn with the font.
   std::vector<std::uint8_t> rendered_;
   std::vector<std::uint8_t> shown_;
+  // In graphics mode, the mark of each row shown (see Screen::rowMark).
+  std::vector<std::uint64_t> marks_;
   int height_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "host/desktop/letterbox.h"
 #include "host/desktop/picture.h"
 #include "host/desktop/scaling.h"
+#include "platform/palette.h"
 #include "platform/screen.h"
 
 namespace {
@@ -225,6 +226,38 @@ TEST_F(PictureTest, ModeSwitchRedrawsEverything) {
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 400}));
   screen_.setGraphicsMode();
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+}
+
+// Whether the picture shows every pixel of the screen in its palette colour.
+bool shows(const Picture& picture, const platform::Screen& screen) {
+  for (int y = 0; y < platform::Screen::height; ++y) {
+    for (int x = 0; x < platform::Screen::width; ++x) {
+      if (picture.pixel(x, y) != platform::argbOf(screen.pixel(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(PictureTest, AnEarlierCopyOfTheScreenShowsAsItIsAndSoDoesTheOneAfter) {
+  screen_.setGraphicsMode();
+  screen_.drawFilledBox(0, 10, 639, 12, 4);
+  const platform::Screen earlier = screen_;
+  screen_.drawFilledBox(0, 11, 639, 300, 2);
+  screen_.drawLine(0, 470, 639, 479, 6);
+  picture_.update(screen_);
+  EXPECT_TRUE(shows(picture_, screen_));
+  // As when a run goes back to a state it kept.
+  EXPECT_EQ(picture_.update(earlier), (RowRange{11, 480}));
+  EXPECT_TRUE(shows(picture_, earlier));
+  // Both go on from the same state with the same drawing.
+  platform::Screen again = earlier;
+  again.drawFilledBox(0, 10, 639, 10, 1);
+  screen_ = earlier;
+  screen_.drawFilledBox(0, 10, 639, 10, 1);
+  picture_.update(again);
+  EXPECT_TRUE(shows(picture_, again));
+  EXPECT_TRUE(picture_.update(screen_).empty());
+  EXPECT_TRUE(shows(picture_, screen_));
 }
 
 TEST(Icon, OpaqueInTheGreyFrameWithAWormStripedInBothDefaultColours) {
