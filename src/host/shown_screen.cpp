@@ -22,6 +22,18 @@ void copyTextCells(const platform::Screen& screen, std::vector<std::uint8_t>& ou
   }
 }
 
+// The columns from the first to the last where two rows differ; empty when
+// they are the same.
+RowRange differingColumns(const std::uint8_t* a, const std::uint8_t* b) {
+  constexpr int width = ShownScreen::width;
+  if (std::memcmp(a, b, width) == 0) return {};
+  int first = 0;
+  while (a[first] == b[first]) ++first;
+  int last = width;
+  while (a[last - 1] == b[last - 1]) --last;
+  return {first, last};
+}
+
 }  // namespace
 
 ShownScreen::ShownScreen()
@@ -42,6 +54,7 @@ std::span<const std::uint8_t> ShownScreen::currentPicture(const platform::Screen
 }
 
 RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& rowChanged) {
+  changedColumns_ = {};
   const std::span<const std::uint8_t> picture = currentPicture(screen);
   if (picture.empty()) return {};
   const int height = static_cast<int>(picture.size() / width);
@@ -49,7 +62,8 @@ RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& r
   height_ = height;
   // In graphics mode a row whose mark has not moved holds what was shown.
   const bool marked = screen.mode() == platform::ScreenMode::Graphics;
-  RowRange changed{height_, 0};
+  RowRange changed;
+  if (fresh) changedColumns_ = {0, width};
   for (int y = 0; y < height_; ++y) {
     if (marked) {
       std::uint64_t& mark = marks_[static_cast<std::size_t>(y)];
@@ -59,13 +73,15 @@ RowRange ShownScreen::update(const platform::Screen& screen, const RowChanged& r
     const std::span<const std::uint8_t> row =
         picture.subspan(static_cast<std::size_t>(y) * width, width);
     std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * width];
-    if (!fresh && std::memcmp(row.data(), shown, width) == 0) continue;
+    if (!fresh) {
+      const RowRange columns = differingColumns(row.data(), shown);
+      if (columns.empty()) continue;
+      changedColumns_ = changedColumns_.spanning(columns);
+    }
     std::memcpy(shown, row.data(), width);
     rowChanged(y, row);
-    changed.first = std::min(changed.first, y);
-    changed.last = y + 1;
+    changed = changed.spanning({y, y + 1});
   }
-  if (changed.last == 0) return {};
   return changed;
 }
 

@@ -29,6 +29,10 @@ class ShownScreen {
   // of them on the first update and when the mode changed).
   RowRange update(const platform::Screen& screen, const RowChanged& rowChanged);
 
+  // The columns, first to last, within which the rows changed at the last
+  // update lie (all of them when every row was taken afresh).
+  RowRange changedColumns() const { return changedColumns_; }
+
   // Rows of the picture: 480 in graphics mode, 400 in text mode.
   int height() const { return height_; }
   // The colour indices shown, `width` per row, `height()` rows.
@@ -51,6 +55,7 @@ class ShownScreen {
   // In graphics mode, the mark of each row shown (see Screen::rowMark).
   std::vector<std::uint64_t> marks_;
   int height_ = 0;
+  RowRange changedColumns_;
 };
 
 }  // namespace host

@@ -179,6 +179,7 @@ TEST_F(PictureTest, FirstUpdateConvertsEveryRowInThePalette) {
   screen_.setGraphicsMode();
   screen_.drawFilledBox(10, 20, 10, 20, 14);
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{0, 640}));
   EXPECT_EQ(picture_.height(), 480);
   EXPECT_EQ(picture_.pixel(10, 20), 0xFFFFFF55U);  // yellow
   EXPECT_EQ(picture_.pixel(11, 20), 0xFF000000U);
@@ -191,11 +192,16 @@ TEST_F(PictureTest, OnlyChangedRowsAreReported) {
   screen_.drawFilledBox(300, 101, 302, 99, 7);
   screen_.drawFilledBox(5, 400, 5, 400, 2);
   EXPECT_EQ(picture_.update(screen_), (RowRange{99, 401}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{5, 303}));
   EXPECT_EQ(picture_.pixel(301, 100), 0xFFAAAAAAU);
   EXPECT_EQ(picture_.pixel(5, 400), 0xFF00AA00U);
   // Drawing the same colour again changes nothing to show.
   screen_.drawFilledBox(300, 99, 302, 101, 7);
   EXPECT_TRUE(picture_.update(screen_).empty());
+  EXPECT_TRUE(picture_.changedColumns().empty());
+  screen_.drawLine(639, 0, 639, 0, 1);
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 1}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{639, 640}));
 }
 
 TEST_F(PictureTest, TextModeIsDrawnWithTheFontOnlyWhenACellChanged) {
