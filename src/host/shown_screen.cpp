@@ -22,14 +22,28 @@ void copyTextCells(const platform::Screen& screen, std::vector<std::uint8_t>& ou
   }
 }
 
+// Whether two rows hold the same eight pixels from x on.
+bool sameWord(const std::uint8_t* a, const std::uint8_t* b, int x) {
+  std::uint64_t left = 0;
+  std::uint64_t right = 0;
+  std::memcpy(&left, a + x, sizeof left);
+  std::memcpy(&right, b + x, sizeof right);
+  return left == right;
+}
+
 // The columns from the first to the last where two rows differ; empty when
-// they are the same.
+// they are the same. The rows are searched eight pixels at a time from each
+// end (a worm's move changes a few pixels of a row).
 RowRange differingColumns(const std::uint8_t* a, const std::uint8_t* b) {
   constexpr int width = ShownScreen::width;
+  constexpr int word = sizeof(std::uint64_t);
+  static_assert(width % word == 0);
   if (std::memcmp(a, b, width) == 0) return {};
   int first = 0;
+  while (sameWord(a, b, first)) first += word;
   while (a[first] == b[first]) ++first;
   int last = width;
+  while (sameWord(a, b, last - word)) last -= word;
   while (a[last - 1] == b[last - 1]) --last;
   return {first, last};
 }
