@@ -2,7 +2,8 @@
 // The emulated screen as a host last showed it: the colour indices of its
 // picture, 640 pixels wide, 480 rows in graphics mode and 400 in text mode,
 // and which rows changed since. A host converts only those rows into its
-// own pixels, so an unchanged screen costs a comparison and nothing more.
+// own pixels, and in graphics mode compares only the rows drawn on since
+// (their marks moved), so an unchanged screen costs next to nothing.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,10 @@ class ShownScreen {
   // of them on the first update and when the mode changed).
   RowRange update(const platform::Screen& screen, const RowChanged& rowChanged);
 
+  // The columns, first to last, within which the rows changed at the last
+  // update lie (all of them when every row was taken afresh).
+  RowRange changedColumns() const { return changedColumns_; }
+
   // Rows of the picture: 480 in graphics mode, 400 in text mode.
   int height() const { return height_; }
   // The colour indices shown, `width` per row, `height()` rows.
@@ -47,7 +52,10 @@ class ShownScreen {
   // The text-mode picture drawn with the font.
   std::vector<std::uint8_t> rendered_;
   std::vector<std::uint8_t> shown_;
+  // In graphics mode, the mark of each row shown (see Screen::rowMark).
+  std::vector<std::uint64_t> marks_;
   int height_ = 0;
+  RowRange changedColumns_;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -136,6 +137,23 @@ void paintGlyph(std::span<std::uint8_t> picture, int left, int top, std::uint8_t
   }
 }
 
+// The marks handed out so far, to every thread of the program (the headless
+// peers of online play run in threads of their own); each thread takes them
+// in blocks, so that a drawing takes its mark without a locked instruction
+// (the status lines print some seventy characters in every tick).
+std::atomic<std::uint64_t> marksTaken{0};
+constexpr std::uint64_t marksInABlock = 1U << 16U;
+
+std::uint64_t newMark() {
+  thread_local std::uint64_t next = 0;
+  thread_local std::uint64_t end = 0;
+  if (next == end) {
+    next = marksTaken.fetch_add(marksInABlock, std::memory_order_relaxed) + 1;
+    end = next + marksInABlock;
+  }
+  return next++;
+}
+
 }  // namespace
 
 Screen::Screen() { clearTextCells(); }
@@ -143,6 +161,7 @@ Screen::Screen() { clearTextCells(); }
 void Screen::setGraphicsMode() {
   mode_ = ScreenMode::Graphics;
   pixels_.fill(0);
+  rowMarks_.fill(0);
   graphicsText_.fill(Cell{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -163,6 +182,7 @@ int Screen::drawLine(float x1, float y1, float x2, float y2, int colour) {
   const int by = roundToInteger(y2);
   // A vertical line (the wipe draws 642 in every game) is one column.
   const std::uint8_t c = paletteIndex(colour);
+  markRows(std::min(ay, by), std::max(ay, by));
   if (ax == bx) return fillColumn(pixels_, ax, std::min(ay, by), std::max(ay, by), c);
   return bresenham(pixels_, ax, ay, bx, by, c);
 }
@@ -171,6 +191,7 @@ int Screen::drawBox(float x1, float y1, float x2, float y2, int colour) {
   if (mode_ != ScreenMode::Graphics) return 0;
   const Rectangle box = toRectangle(x1, y1, x2, y2);
   const std::uint8_t c = paletteIndex(colour);
+  markRows(box.top, box.bottom);
   int painted = fillRow(pixels_, box.left, box.right, box.top, c);
   if (box.bottom == box.top) return painted;
   painted += fillRow(pixels_, box.left, box.right, box.bottom, c);
@@ -184,6 +205,7 @@ int Screen::drawFilledBox(float x1, float y1, float x2, float y2, int colour) {
   if (mode_ != ScreenMode::Graphics) return 0;
   const Rectangle box = toRectangle(x1, y1, x2, y2);
   const std::uint8_t c = paletteIndex(colour);
+  markRows(box.top, box.bottom);
   int painted = 0;
   for (int y = std::max(box.top, 0); y <= std::min(box.bottom, maxY); ++y) {
     painted += fillRow(pixels_, box.left, box.right, y, c);
@@ -211,6 +233,7 @@ int Screen::printText(std::string_view utf8) {
   const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii && fitsInTextRow(utf8.size())) return printInTextRow(utf8);
+  const int firstRow = cursorRow_;
   int printed = 0;
   const auto print = [&](std::string_view bytes) {
     for (const char character : bytes) {
@@ -221,6 +244,11 @@ int Screen::printText(std::string_view utf8) {
     print(utf8);
   } else {
     print(utf8ToCp850(utf8));
+  }
+  // In graphics mode the characters went into the pixel rows of the text
+  // rows from the first to the cursor's.
+  if (mode_ == ScreenMode::Graphics && printed > 0) {
+    markRows((firstRow - 1) * glyphHeight, std::min(cursorRow_, graphicsRows) * glyphHeight - 1);
   }
   return printed;
 }
@@ -304,6 +332,15 @@ int Screen::printInTextRow(std::string_view characters) {
   const int printed = static_cast<int>(characters.size());
   cursorColumn_ += printed;
   return printed;
+}
+
+void Screen::markRows(int first, int last) {
+  const int from = std::max(first, 0);
+  const int to = std::min(last, maxY);
+  if (from > to) return;
+  const std::uint64_t mark = newMark();
+  std::fill(&rowMarks_[static_cast<std::size_t>(from)],
+            &rowMarks_[static_cast<std::size_t>(to)] + 1, mark);
 }
 
 bool Screen::printCharacter(std::uint8_t character) {

@@ -69,6 +69,13 @@ class Screen {
   // What hosts and tests look at.
   std::uint8_t pixel(int x, int y) const { return pixels_[y * width + x]; }
   const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
+  // A mark of the last drawing that reached pixel row y (0-479): where two
+  // screens, this one and any copy of it taken at any time, have the same
+  // mark on a row, that row holds the same pixels in both. Each drawing
+  // takes a mark no other drawing in the program has taken; mark 0 is a row
+  // left blank since the screen was made or set to graphics mode. A host
+  // compares only the rows whose marks moved.
+  std::uint64_t rowMark(int y) const { return rowMarks_[y]; }
   // The text-mode cell at row, column (from 1).
   Cell textCell(int row, int column) const;
   // The graphics-mode text grid: the cell as last printed at row, column
@@ -99,13 +106,17 @@ class Screen {
   bool reprintsIntegerLine(std::int16_t value) const;
   // The text row's cells changed: what was printed there last is gone.
   void rowChanged(int row);
-  // Puts one character at the cursor; false when it falls below the last row.
+  // Gives the pixel rows first..last (clipped to the screen) a new mark.
+  void markRows(int first, int last);
+  // Puts one character at the cursor (in graphics mode its pixel rows are
+  // left for the caller to mark); false when it falls below the last row.
   bool printCharacter(std::uint8_t character);
   void newLine();
   void clearTextCells();
 
   ScreenMode mode_ = ScreenMode::Text;
   std::array<std::uint8_t, width * height> pixels_{};
+  std::array<std::uint64_t, height> rowMarks_{};
   std::array<Cell, columns * textRows> text_{};
   std::array<Cell, columns * graphicsRows> graphicsText_{};
   int cursorRow_ = 1;

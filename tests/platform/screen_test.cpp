@@ -240,6 +240,49 @@ TEST_F(GraphicsScreen, PrintedCharacterRepaintsItsWholeCell) {
   EXPECT_EQ(screen_.cursorColumn(), 4);
 }
 
+// Each drawing, with the pixel rows it reaches.
+struct MarkedDrawing {
+  const char* name;
+  void (*draw)(Screen&);
+  int first;
+  int last;
+};
+
+TEST_F(GraphicsScreen, DrawingMovesTheMarksOfTheRowsItReachesAndNoOthers) {
+  const MarkedDrawing drawings[] = {
+      {"line", [](Screen& s) { s.drawLine(10, 50, 30, 40, 3); }, 40, 50},
+      {"column", [](Screen& s) { s.drawLine(7, -5, 7, 2, 3); }, 0, 2},
+      {"box", [](Screen& s) { s.drawBox(5, 470, 9, 500, 4); }, 470, 479},
+      {"filled box", [](Screen& s) { s.drawFilledBox(1, 200, 2, 201, 5); }, 200, 201},
+      {"character",
+       [](Screen& s) {
+         s.locate(3, 4);
+         s.printText("K");
+       },
+       32, 47},
+      {"off the screen", [](Screen& s) { s.drawLine(-9, -9, -3, -1, 1); }, 1, 0},
+  };
+  for (const MarkedDrawing& drawing : drawings) {
+    SCOPED_TRACE(drawing.name);
+    const Screen before = screen_;
+    drawing.draw(screen_);
+    for (int y = 0; y < Screen::height; ++y) {
+      const bool reached = y >= drawing.first && y <= drawing.last;
+      EXPECT_EQ(screen_.rowMark(y) != before.rowMark(y), reached) << "row " << y;
+    }
+  }
+  // A copy keeps the marks; the same drawing on each afterwards does not
+  // give them the same mark, nor does a blank screen share a drawn one's.
+  Screen copy = screen_;
+  EXPECT_EQ(copy.rowMark(45), screen_.rowMark(45));
+  copy.drawLine(0, 45, 3, 45, 9);
+  screen_.drawLine(0, 45, 3, 45, 9);
+  EXPECT_NE(copy.rowMark(45), screen_.rowMark(45));
+  EXPECT_NE(screen_.rowMark(45), Screen{}.rowMark(45));
+  screen_.setGraphicsMode();
+  EXPECT_EQ(screen_.rowMark(45), Screen{}.rowMark(45));
+}
+
 TEST(Screen, ShorterNumberLeavesItsTrailingSpaceOverTheLonger) {
   for (const bool graphics : {false, true}) {
     Screen screen;

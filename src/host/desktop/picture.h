@@ -25,6 +25,9 @@ class Picture {
   // changed).
   RowRange update(const platform::Screen& screen);
 
+  // The columns within which the rows of the last update changed.
+  RowRange changedColumns() const { return shown_.changedColumns(); }
+
   // Rows of the picture: 480 in graphics mode, 400 in text mode.
   int height() const { return shown_.height(); }
   // The ARGB pixels, `width` per row, `height()` rows.

@@ -50,26 +50,29 @@ void SurfacePresenter::present(const Picture& picture, RowRange changed, bool wh
   if (whole || picture.height() != laidOutHeight_) {
     if (!takeSurface(picture.height())) return;
     SDL_FillRect(surface_, nullptr, 0);
-    drawRows(picture, {0, box_.h});
+    drawRows(picture, {0, box_.h}, {0, box_.w});
     SDL_UpdateWindowSurface(window_);
     return;
   }
   const RowRange rows = boxRowsShowing(changed, rows_);
-  if (rows.empty()) return;
-  drawRows(picture, rows);
-  const SDL_Rect band{box_.x, box_.y + rows.first, box_.w, rows.last - rows.first};
-  SDL_UpdateWindowSurfaceRects(window_, &band, 1);
+  const RowRange columns = boxRowsShowing(picture.changedColumns(), columns_);
+  if (rows.empty() || columns.empty()) return;
+  drawRows(picture, rows, columns);
+  const SDL_Rect area{box_.x + columns.first, box_.y + rows.first, columns.last - columns.first,
+                      rows.last - rows.first};
+  SDL_UpdateWindowSurfaceRects(window_, &area, 1);
 }
 
-void SurfacePresenter::scaleRow(const std::uint32_t* source, std::uint32_t* out) const {
-  for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const Tap& tap = columns_[x];
+void SurfacePresenter::scaleRow(const std::uint32_t* source, RowRange columns,
+                                std::uint32_t* out) const {
+  for (int x = columns.first; x < columns.last; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
     const std::uint32_t left = source[tap.first];
     out[x] = tap.weight == 0 ? left : blend(left, source[tap.second], tap.weight);
   }
 }
 
-void SurfacePresenter::drawRows(const Picture& picture, RowRange rows) {
+void SurfacePresenter::drawRows(const Picture& picture, RowRange rows, RowRange columns) {
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   auto* base = static_cast<std::uint8_t*>(surface_->pixels);
   const auto pictureRow = [&picture](int row) {
@@ -80,14 +83,17 @@ void SurfacePresenter::drawRows(const Picture& picture, RowRange rows) {
     auto* target = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(box_.y + y) *
                                                                surface_->pitch) +
                    box_.x;
-    scaleRow(pictureRow(tap.first), upper_.data());
+    // A row that takes one picture row alone is scaled straight into place.
     if (tap.weight == 0) {
-      std::copy(upper_.begin(), upper_.end(), target);
+      scaleRow(pictureRow(tap.first), columns, target);
       continue;
     }
-    scaleRow(pictureRow(tap.second), lower_.data());
-    for (std::size_t x = 0; x < upper_.size(); ++x)
-      target[x] = blend(upper_[x], lower_[x], tap.weight);
+    scaleRow(pictureRow(tap.first), columns, upper_.data());
+    scaleRow(pictureRow(tap.second), columns, lower_.data());
+    for (int x = columns.first; x < columns.last; ++x) {
+      const auto at = static_cast<std::size_t>(x);
+      target[x] = blend(upper_[at], lower_[at], tap.weight);
+    }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }

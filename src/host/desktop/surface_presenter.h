@@ -1,8 +1,9 @@
 #pragma once
 // Frames straight into the window's own surface, for displays that have no
 // GPU to draw with (a virtual X server, a machine without a graphics
-// driver): only the window rows whose picture rows changed are scaled and
-// sent, so a worm moving costs a few rows, not a whole window. The scaling
+// driver): only the window rows and columns whose picture pixels changed
+// are scaled and sent, so a worm moving costs a few short rows, not a whole
+// window. The scaling
 // is the GPU's own done on the CPU: each window pixel blends at most two
 // picture pixels along each axis, by the taps of the layout.
 
@@ -31,9 +32,10 @@ class SurfacePresenter final : public Presenter {
   // Takes the window's surface afresh (it changes with the window's size)
   // and lays the picture out in it.
   bool takeSurface(int pictureHeight);
-  void drawRows(const Picture& picture, RowRange rows);
-  // One picture row scaled to the box's width.
-  void scaleRow(const std::uint32_t* source, std::uint32_t* out) const;
+  // The box's rows `rows`, within its columns `columns`.
+  void drawRows(const Picture& picture, RowRange rows, RowRange columns);
+  // One picture row scaled to the box's width: its columns `columns` of it.
+  void scaleRow(const std::uint32_t* source, RowRange columns, std::uint32_t* out) const;
 
   SDL_Window* window_;
   Scaling scaling_;

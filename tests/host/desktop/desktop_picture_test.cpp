@@ -12,6 +12,7 @@
 #include "host/desktop/letterbox.h"
 #include "host/desktop/picture.h"
 #include "host/desktop/scaling.h"
+#include "platform/palette.h"
 #include "platform/screen.h"
 
 namespace {
@@ -178,6 +179,7 @@ TEST_F(PictureTest, FirstUpdateConvertsEveryRowInThePalette) {
   screen_.setGraphicsMode();
   screen_.drawFilledBox(10, 20, 10, 20, 14);
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{0, 640}));
   EXPECT_EQ(picture_.height(), 480);
   EXPECT_EQ(picture_.pixel(10, 20), 0xFFFFFF55U);  // yellow
   EXPECT_EQ(picture_.pixel(11, 20), 0xFF000000U);
@@ -190,11 +192,16 @@ TEST_F(PictureTest, OnlyChangedRowsAreReported) {
   screen_.drawFilledBox(300, 101, 302, 99, 7);
   screen_.drawFilledBox(5, 400, 5, 400, 2);
   EXPECT_EQ(picture_.update(screen_), (RowRange{99, 401}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{5, 303}));
   EXPECT_EQ(picture_.pixel(301, 100), 0xFFAAAAAAU);
   EXPECT_EQ(picture_.pixel(5, 400), 0xFF00AA00U);
   // Drawing the same colour again changes nothing to show.
   screen_.drawFilledBox(300, 99, 302, 101, 7);
   EXPECT_TRUE(picture_.update(screen_).empty());
+  EXPECT_TRUE(picture_.changedColumns().empty());
+  screen_.drawLine(639, 0, 639, 0, 1);
+  EXPECT_EQ(picture_.update(screen_), (RowRange{0, 1}));
+  EXPECT_EQ(picture_.changedColumns(), (RowRange{639, 640}));
 }
 
 TEST_F(PictureTest, TextModeIsDrawnWithTheFontOnlyWhenACellChanged) {
@@ -225,6 +232,38 @@ TEST_F(PictureTest, ModeSwitchRedrawsEverything) {
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 400}));
   screen_.setGraphicsMode();
   EXPECT_EQ(picture_.update(screen_), (RowRange{0, 480}));
+}
+
+// Whether the picture shows every pixel of the screen in its palette colour.
+bool shows(const Picture& picture, const platform::Screen& screen) {
+  for (int y = 0; y < platform::Screen::height; ++y) {
+    for (int x = 0; x < platform::Screen::width; ++x) {
+      if (picture.pixel(x, y) != platform::argbOf(screen.pixel(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(PictureTest, AnEarlierCopyOfTheScreenShowsAsItIsAndSoDoesTheOneAfter) {
+  screen_.setGraphicsMode();
+  screen_.drawFilledBox(0, 10, 639, 12, 4);
+  const platform::Screen earlier = screen_;
+  screen_.drawFilledBox(0, 11, 639, 300, 2);
+  screen_.drawLine(0, 470, 639, 479, 6);
+  picture_.update(screen_);
+  EXPECT_TRUE(shows(picture_, screen_));
+  // As when a run goes back to a state it kept.
+  EXPECT_EQ(picture_.update(earlier), (RowRange{11, 480}));
+  EXPECT_TRUE(shows(picture_, earlier));
+  // Both go on from the same state with the same drawing.
+  platform::Screen again = earlier;
+  again.drawFilledBox(0, 10, 639, 10, 1);
+  screen_ = earlier;
+  screen_.drawFilledBox(0, 10, 639, 10, 1);
+  picture_.update(again);
+  EXPECT_TRUE(shows(picture_, again));
+  EXPECT_TRUE(picture_.update(screen_).empty());
+  EXPECT_TRUE(shows(picture_, screen_));
 }
 
 TEST(Icon, OpaqueInTheGreyFrameWithAWormStripedInBothDefaultColours) {
