@@ -16,6 +16,9 @@
 
 namespace wire {
 
+// The pause between two tries to come back.
+inline constexpr auto retryPause = std::chrono::milliseconds(250);
+
 class ClientHandshake {
  public:
   using Clock = std::chrono::steady_clock;

@@ -14,9 +14,8 @@ using Tcp = asio::ip::tcp;
 
 namespace {
 
-// How long connecting may take, and the pause between tries to come back.
+// How long connecting may take.
 constexpr auto connectTime = std::chrono::seconds(10);
-constexpr auto retryPause = std::chrono::milliseconds(250);
 
 // Why a connection could not be made, in a player's words.
 std::string connectFailure(const boost::system::error_code& error) {

@@ -1,0 +1,176 @@
+#include "host/browser/online_session.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "game/routine.h"
+#include "host/headless/text_dump.h"
+#include "host/key_table.h"
+#include "run/milliseconds.h"
+#include "run/script.h"
+
+namespace host::browser {
+
+namespace {
+
+constexpr std::string_view leftReason = "a player left the game";
+
+net::PeerOptions optionsFor(const OnlineTarget& target) {
+  net::PeerOptions options;
+  options.player = target.hello.role == wire::Role::Host ? net::Player::One : net::Player::Two;
+  // The host's game starts at its time of day, with a state of the
+  // generator drawn from the browser's random source.
+  options.clock = page::localHundredths();
+  options.seed = std::random_device{}() & 0xFF'FFFFU;
+  return options;
+}
+
+std::string_view connectionName(net::Connection connection) {
+  switch (connection) {
+    case net::Connection::WaitingForFriend:
+      return "waiting";
+    case net::Connection::Connected:
+      return "connected";
+    case net::Connection::FriendLeft:
+      return "left";
+    case net::Connection::Ended:
+      return "ended";
+  }
+  return "";
+}
+
+}  // namespace
+
+OnlineSession::OnlineSession(const page::RunRequest& request)
+    : OnlineSession(onlineTarget(request.relay, request.join)) {}
+
+OnlineSession::OnlineSession(const OnlineTarget& target)
+    : link_(target.url, target.hello),
+      watch_(link_),
+      peer_(optionsFor(target), watch_),
+      host_(page::RunKind::Online, nullptr) {
+  peer_.writeCheckpoints(checkpoints_);
+}
+
+void OnlineSession::run() {
+  page::runStarted(page::RunKind::Online);
+  Nanoseconds nextFrame = page::now();
+  while (!peer_.ended()) {
+    lookAtPage();
+    const Nanoseconds now = page::now();
+    link_.update();
+    watch_.update(peer_, now);
+    peer_.advanceTo(now);
+    if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
+    reportCheckpoints();
+    reportStatus();
+    // One look a display frame; a frame that came late is not made up for.
+    nextFrame = std::max(nextFrame + frameInterval, page::now());
+    const Nanoseconds wait = nextFrame - page::now();
+    page::sleep(static_cast<int>((wait + platform::nanosecondsPerMillisecond - 1) /
+                                 platform::nanosecondsPerMillisecond));
+  }
+  if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
+  reportCheckpoints();
+  reportStatus();
+  page::runEnded(stopped_ ? "stopped" : "ended", peer_.status().line(), lastRecord_);
+}
+
+void OnlineSession::lookAtPage() {
+  const int waiting = page::poll();
+  if ((waiting & page::runWaiting) != 0 && !stopped_) {
+    stopped_ = true;
+    peer_.quit(std::string(leftReason));
+  }
+  if ((waiting & page::leaveWaiting) != 0 && page::takeLeave()) peer_.quit(std::string(leftReason));
+  if ((waiting & page::questionWaiting) != 0) answerQuestion();
+  if ((waiting & page::keysWaiting) != 0) takeKeys();
+  if ((waiting & page::hidden) != 0) {
+    peer_.pause();
+  } else {
+    peer_.resume();
+  }
+}
+
+void OnlineSession::takeKeys() {
+  while (const auto event = page::takeKey()) {
+    switch (event->kind) {
+      case page::PageKey::Kind::FocusLost:
+        releaseHeld(event->time);
+        // What the pads hold once the page has the keyboard again goes down anew.
+        pads_.letGo();
+        break;
+      case page::PageKey::Kind::Pads:
+        takePads(event->pads, event->time);
+        break;
+      case page::PageKey::Kind::Down:
+      case page::PageKey::Kind::Up:
+        if (const auto pressed = host::keyForCode(event->code))
+          key(*pressed, event->kind == page::PageKey::Kind::Down, event->time);
+        break;
+    }
+  }
+}
+
+void OnlineSession::key(platform::Key key, bool down, Nanoseconds at) {
+  const auto held = std::find(held_.begin(), held_.end(), key);
+  if (down && held == held_.end()) held_.push_back(key);
+  if (!down && held != held_.end()) held_.erase(held);
+  if (down) {
+    peer_.keyDown(key, at);
+  } else {
+    peer_.keyUp(key, at);
+  }
+}
+
+void OnlineSession::releaseHeld(Nanoseconds at) {
+  for (const platform::Key key : held_) peer_.keyUp(key, at);
+  held_.clear();
+}
+
+void OnlineSession::takePads(const std::vector<PadReading>& pads, Nanoseconds at) {
+  const cycle::Cycle* cycle = peer_.cycle();
+  const PadScreen screen =
+      cycle != nullptr && game::inGame(cycle->next()) ? PadScreen::Game : PadScreen::Settings;
+  for (const PadKeyEvent& event : pads_.read(pads, screen)) key(event.key, event.pressed, at);
+}
+
+void OnlineSession::reportCheckpoints() {
+  const std::string written = checkpoints_.str();
+  if (written.empty()) return;
+  checkpoints_.str("");
+  std::size_t from = 0;
+  for (std::size_t end = written.find('\n'); end != std::string::npos;
+       from = end + 1, end = written.find('\n', from)) {
+    const std::string line = written.substr(from, end - from);
+    lastRecord_ = nlohmann::json::parse(line)["record"].dump();
+    page::checkpoint(line);
+  }
+}
+
+void OnlineSession::reportStatus() {
+  const net::PeerStatus status = peer_.status();
+  const std::string line = status.line();
+  const std::string shown = line + '\n' + link_.sessionCode();
+  if (shown == shownStatus_) return;
+  shownStatus_ = shown;
+  page::onlineStatus(line, link_.sessionCode(), connectionName(status.connection));
+}
+
+void OnlineSession::answerQuestion() {
+  if (!page::takeQuestion()) return;
+  page::Answer answer;
+  answer.at = run::formatMilliseconds(peer_.now());
+  answer.replay = run::formatScript(peer_.replay());
+  answer.recordJson = lastRecord_;
+  if (const platform::Machine* machine = peer_.machine()) {
+    host_.show(machine->screen());
+    answer.text = host::headless::textDump(machine->screen());
+  }
+  answer.indices = host_.picture().indices();
+  answer.height = host_.picture().height();
+  page::answer(answer);
+}
+
+}  // namespace host::browser

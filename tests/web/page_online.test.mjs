@@ -1,0 +1,107 @@
+// Two pages playing one online game through the real kiemura-relay, in a
+// real Chromium: a two-player game driven by keys on both pages, with a
+// delay on the way; both save the same replay, and the simulator plays it to
+// the checkpoints both pages wrote at every game end. A page closed mid-game
+// pauses its friend's, which then ends cleanly.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+
+import { hold, startBrowser } from './harness.mjs';
+import {
+  meet, simulatorCheckpoints, startDelay, startRelay, waitForConnection, waitForEnd, waitForPicture,
+} from './online.mjs';
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+async function replayOf(page) {
+  return page.evaluate(async () => (await window.kiemuraTest.snapshot()).replay);
+}
+
+// Both pages' keys: two players set on the settings screen by the host, a
+// game started by the joiner, both worms steered, the game ended by the
+// joiner's Esc and the program by the host's.
+async function playTwoPlayerGame(host, joiner) {
+  for (let row = 0; row < 7; ++row) {
+    await hold(host, 'ArrowDown', 60);
+    await pause(60);
+  }
+  await hold(host, 'ArrowRight', 60);
+  await pause(400);
+  await hold(joiner, 'Enter', 100);
+  await Promise.all([waitForPicture(host, 480), waitForPicture(joiner, 480)]);
+  await Promise.all([hold(host, 'ArrowLeft', 400), hold(joiner, 'ArrowRight', 300)]);
+  await Promise.all([hold(host, 'ArrowRight', 300), hold(joiner, 'KeyA', 400)]);
+  await hold(joiner, 'Escape', 100);
+  await Promise.all([waitForPicture(host, 400), waitForPicture(joiner, 400)]);
+  await pause(300);
+  await hold(host, 'Escape', 100);
+}
+
+describe('an online game between two pages', () => {
+  let session;
+  let relay;
+
+  before(async () => {
+    session = await startBrowser();
+    relay = await startRelay();
+  });
+  after(async () => {
+    relay?.close();
+    await session?.close();
+  });
+
+  for (const roundTrip of [50, 150]) {
+    it(`plays a two-player game driven by keys on both pages at ${roundTrip} ms round trip`, async () => {
+      const delay = await startDelay(relay.port, roundTrip / 4);
+      try {
+        const { host, joiner } = await meet(session.browser, session.url, delay.url);
+        await playTwoPlayerGame(host, joiner);
+        const [hostEnd, joinerEnd] = await Promise.all([waitForEnd(host), waitForEnd(joiner)]);
+        for (const end of [hostEnd, joinerEnd]) assert.equal(end.lastRun.message, 'ended: the game is over');
+        assert.match(await host.textContent('#online'), /^Ended: the game is over\.$/);
+
+        const replay = await replayOf(host);
+        assert.equal(await replayOf(joiner), replay);
+        // The keys of both players, the joiner's arrows steering worm 2 as A and D.
+        for (const key of ['down', 'right', 'enter', 'left', 'd', 'a', 'esc']) assert.match(replay, new RegExp(`press ${key}\\n`));
+        const expected = simulatorCheckpoints(replay);
+        assert.ok(expected.length >= 2, 'a game end and the program\'s end');
+        assert.deepEqual(hostEnd.lastRun.checkpoints, expected);
+        assert.deepEqual(joinerEnd.lastRun.checkpoints, expected);
+
+        // The button saves the very same file.
+        const [download] = await Promise.all([joiner.waitForEvent('download'), joiner.click('#save-replay')]);
+        assert.equal(fs.readFileSync(await download.path(), 'utf8'), replay);
+        assert.deepEqual([...host.errors, ...joiner.errors], []);
+        await host.context().close();
+        await joiner.context().close();
+      } finally {
+        delay.close();
+      }
+    });
+  }
+
+  it('pauses when the friend\'s page is closed mid-game, then ends cleanly', async () => {
+    const shortRelay = await startRelay(['--rejoin', '1']);
+    try {
+      const { host, joiner } = await meet(session.browser, session.url, shortRelay.url);
+      await hold(host, 'Enter', 100);
+      await waitForPicture(joiner, 480);
+      await hold(joiner, 'KeyD', 200);
+      await pause(300);
+      await joiner.context().close();
+      await waitForConnection(host, 'left');
+      const end = await waitForEnd(host);
+      assert.equal(end.lastRun.message, 'ended: the friend left');
+      const replay = await replayOf(host);
+      assert.match(replay, /press d\n/);
+      assert.deepEqual(end.lastRun.checkpoints, simulatorCheckpoints(replay));
+      assert.deepEqual(host.errors, []);
+      await host.context().close();
+    } finally {
+      shortRelay.close();
+    }
+  });
+});
