@@ -29,7 +29,7 @@ void RollbackRun::StepWatch::observe(const cycle::Step& step, const game::Record
 
 RollbackRun::RollbackRun(std::int64_t clock, std::uint32_t seed) : run_(gameOf(clock, seed)) {
   run_.addObserver(watch_);
-  saves_.push_back({run_.save(), progress_});
+  saves_.emplace_back(run_, progress_);
 }
 
 bool RollbackRun::programEnded() const {
@@ -121,7 +121,7 @@ void RollbackRun::noteMarks() {
 
 void RollbackRun::saveIfDue() {
   if (run_.machine().now() < nowOf(saves_.back().run) + saveInterval) return;
-  saves_.push_back({run_.save(), progress_});
+  saves_.emplace_back(run_, progress_);
 }
 
 std::vector<Mark> RollbackRun::takeMarksBefore(Nanoseconds confirmed) {

@@ -97,6 +97,8 @@ class RollbackRun {
     game::GameEnd ended = game::GameEnd::None;  // how the step just made ended a game
   };
   struct Save {
+    // The run as it stands, copied once, straight into its place.
+    Save(const run::ScriptRun& from, const Progress& at) : run(from.save()), progress(at) {}
     run::ScriptRun::Saved run;
     Progress progress;
   };

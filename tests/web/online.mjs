@@ -70,7 +70,10 @@ async function waitFor(page, what, test, timeout = 20000) {
       lastRun: window.kiemuraTest.lastRun(),
     }));
     if (test(seen)) return seen;
-    if (Date.now() > until) throw new Error('waited in vain for ' + what + ': ' + JSON.stringify(seen));
+    if (Date.now() > until) {
+      const { kind, outcome, message } = seen.lastRun || {};
+      throw new Error('waited in vain for ' + what + ': ' + JSON.stringify({ ...seen, lastRun: { kind, outcome, message } }));
+    }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }

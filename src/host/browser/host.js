@@ -326,6 +326,9 @@ Module.kiemuraPage = (function () {
         emit('game-ended', gameEnd);
       }
     },
+    onlineCounts(counts) {
+      current.counts = counts;
+    },
     onlineStatus(status) {
       current.online = status;
       emit('online', status);
@@ -388,6 +391,7 @@ Module.kiemuraPage = (function () {
       const result = {
         kind: run.kind, name: run.name, outcome, message, record,
         gameEnds: run.gameEnds || [], checkpoints: run.checkpoints || [], online: run.online || null,
+        counts: run.counts || null,
       };
       lastResult = result;
       emit('pads', []);
@@ -489,6 +493,11 @@ Module.kiemura = (function (page) {
       online() {
         const run = page.current();
         return run ? run.online || null : null;
+      },
+      // What the online game going on has cost so far (the host's onlineCounts).
+      counts() {
+        const run = page.current();
+        return run ? run.counts || null : null;
       },
       // How the last run that ended went: outcome, message, record, game
       // ends (and an online game's checkpoint lines and last status).

@@ -59,12 +59,17 @@ void OnlineSession::run() {
   while (!peer_.ended()) {
     lookAtPage();
     const Nanoseconds now = page::now();
+    const std::uint64_t rollbacks = peer_.counts().rollbacks.rollbacks;
     link_.update();
     watch_.update(peer_, now);
     peer_.advanceTo(now);
+    FrameTimes& times = peer_.counts().rollbacks.rollbacks != rollbacks ? rollbackFrames_ : plainFrames_;
+    ++times.frames;
+    times.total += page::now() - now;
+    reportCounts(now);
     if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
     reportCheckpoints();
-    reportStatus();
+    reportStatus(now);
     // One look a display frame; a frame that came late is not made up for.
     nextFrame = std::max(nextFrame + frameInterval, page::now());
     const Nanoseconds wait = nextFrame - page::now();
@@ -73,7 +78,9 @@ void OnlineSession::run() {
   }
   if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
   reportCheckpoints();
-  reportStatus();
+  reportStatus(page::now());
+  nextCounts_ = 0;
+  reportCounts(page::now());
   page::runEnded(stopped_ ? "stopped" : "ended", peer_.status().line(), lastRecord_);
 }
 
@@ -149,13 +156,40 @@ void OnlineSession::reportCheckpoints() {
   }
 }
 
-void OnlineSession::reportStatus() {
+void OnlineSession::reportStatus(Nanoseconds now) {
   const net::PeerStatus status = peer_.status();
   const std::string line = status.line();
+  // The round trip alone changes at every ping: the page hears of that once
+  // a second, and at once of anything else.
+  net::PeerStatus steady = status;
+  steady.roundTrip.reset();
   const std::string shown = line + '\n' + link_.sessionCode();
-  if (shown == shownStatus_) return;
-  shownStatus_ = shown;
+  const std::string shownSteady = steady.line() + '\n' + link_.sessionCode();
+  if (shown == shown_ || (shownSteady == shownSteady_ && now < nextStatus_)) return;
+  shown_ = shown;
+  shownSteady_ = shownSteady;
+  nextStatus_ = now + 1000 * platform::nanosecondsPerMillisecond;
   page::onlineStatus(line, link_.sessionCode(), connectionName(status.connection));
+}
+
+void OnlineSession::reportCounts(Nanoseconds now) {
+  if (now < nextCounts_) return;
+  nextCounts_ = now + 1000 * platform::nanosecondsPerMillisecond;
+  const net::PeerCounts& counts = peer_.counts();
+  const auto milliseconds = [](Nanoseconds time) {
+    return static_cast<double>(time) / static_cast<double>(platform::nanosecondsPerMillisecond);
+  };
+  const nlohmann::ordered_json json = {
+      {"rollbacks", counts.rollbacks.rollbacks},
+      {"placesAgain", counts.rollbacks.placesAgain},
+      {"virtualAgainMs", milliseconds(counts.rollbacks.virtualAgain)},
+      {"bytesSent", counts.bytesSent},
+      {"rollbackFrames", rollbackFrames_.frames},
+      {"rollbackFrameMs", milliseconds(rollbackFrames_.total)},
+      {"plainFrames", plainFrames_.frames},
+      {"plainFrameMs", milliseconds(plainFrames_.total)},
+  };
+  page::onlineCounts(json.dump());
 }
 
 void OnlineSession::answerQuestion() {

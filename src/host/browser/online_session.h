@@ -44,7 +44,14 @@ class OnlineSession : public PageRun {
   void releaseHeld(Nanoseconds at);
   void takePads(const std::vector<PadReading>& pads, Nanoseconds at);
   void reportCheckpoints();
-  void reportStatus();
+  void reportStatus(Nanoseconds now);
+  void reportCounts(Nanoseconds now);
+
+  // The frames' time, for the figures.
+  struct FrameTimes {
+    std::uint64_t frames = 0;
+    Nanoseconds total = 0;
+  };
 
   PageLink link_;
   wire::FriendWatch watch_;
@@ -54,8 +61,13 @@ class OnlineSession : public PageRun {
   std::ostringstream checkpoints_;
   std::vector<platform::Key> held_;
   std::string lastRecord_;  // the record of the latest checkpoint line
-  std::string shownStatus_;
+  std::string shown_;        // the line and code the page was told last
+  std::string shownSteady_;  // and the same without the round trip
+  Nanoseconds nextStatus_ = 0;
   bool stopped_ = false;  // another run was asked for
+  FrameTimes rollbackFrames_;  // frames in which the game went back
+  FrameTimes plainFrames_;
+  Nanoseconds nextCounts_ = 0;
 };
 
 }  // namespace host::browser

@@ -23,6 +23,7 @@ void kiemura_page_socket_close();
 int kiemura_page_take_socket_event(char** text);
 void kiemura_page_checkpoint(const char* line);
 void kiemura_page_online_status(const char* line, const char* code, const char* connection);
+void kiemura_page_online_counts(const char* counts);
 void kiemura_page_show(const std::uint8_t* rgba, int height, int first, int last);
 void kiemura_page_run_started(int kind);
 void kiemura_page_game_ended(const char* at, const char* end, const char* record);
@@ -155,6 +156,10 @@ void runStarted(RunKind kind) {
 void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson) {
   kiemura_page_game_ended(std::string(at).c_str(), std::string(end).c_str(),
                           std::string(recordJson).c_str());
+}
+
+void onlineCounts(std::string_view countsJson) {
+  kiemura_page_online_counts(std::string(countsJson).c_str());
 }
 
 void answer(const Answer& a) {

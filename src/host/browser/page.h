@@ -105,6 +105,10 @@ void checkpoint(std::string_view line);
 // code to give the friend (empty when none), and "waiting", "connected",
 // "left" or "ended".
 void onlineStatus(std::string_view line, std::string_view code, std::string_view connection);
+// What the online game has cost so far, as one JSON object: the peer's
+// rollbacks and the game time run again, and the frames' time (those that
+// went back and those that did not).
+void onlineCounts(std::string_view countsJson);
 // The answer to a question: the replay of the run so far, the record, the
 // screen's text and its colour indices (640 per row, `height` rows).
 struct Answer {

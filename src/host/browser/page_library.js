@@ -88,6 +88,10 @@ mergeInto(LibraryManager.library, {
     Module.kiemuraPage.checkpoint(UTF8ToString(line));
   },
 
+  kiemura_page_online_counts: function (counts) {
+    Module.kiemuraPage.onlineCounts(JSON.parse(UTF8ToString(counts)));
+  },
+
   kiemura_page_online_status: function (line, code, connection) {
     Module.kiemuraPage.onlineStatus({
       line: UTF8ToString(line),
