@@ -430,5 +430,6 @@
     lastRun: () => (game ? game.testHook.lastRun() : null),
     checkpoints: () => (game ? game.testHook.checkpoints() : []),
     online: () => (game ? game.testHook.online() : null),
+    counts: () => (game ? game.testHook.counts() : null),
   };
 })();

@@ -190,7 +190,7 @@ void Peer::handle(const Start& start) {
 }
 
 void Peer::start(std::int64_t clock, std::uint32_t seed) {
-  run_.emplace(clock, seed);
+  run_.emplace(clock, seed, options_.saveEvery);
   status_.connection = Connection::Connected;
   lastReal_ = real_;
 }
@@ -352,7 +352,7 @@ void Peer::catchUp() {
 }
 
 void Peer::sendUpTo(Nanoseconds now, bool always) {
-  if (!always && now - lastUpToReal_ < upToInterval) return;
+  if (!always && now - lastUpToReal_ < options_.upToEvery) return;
   // Every key from now on is stamped at the virtual now plus the input
   // delay or later.
   ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);

@@ -58,6 +58,13 @@ struct PeerOptions {
   std::int64_t clock = platform::noonHundredths;
   std::uint32_t seed = 0;
   Nanoseconds inputDelay = defaultInputDelay;
+  // How often the run is saved (virtual time), and how often this side says
+  // how far it has come when it has no key to send (real time). Less often
+  // costs a host whose copies and messages are dear (the page) less, for a
+  // little more game run again when going back and a friend certain of this
+  // side's keys a little later.
+  Nanoseconds saveEvery = saveInterval;
+  Nanoseconds upToEvery = upToInterval;
 };
 
 enum class Connection { WaitingForFriend, Connected, FriendLeft, Ended };

@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::string_view leftReason = "a player left the game";
 
+// In the page a save of the run is a copy ten times dearer than on the
+// desktop, and every message goes through the browser's WebSocket: the
+// page saves every third frame's worth of game and says how far it has come
+// every third frame, which about halves what a frame costs it online.
+constexpr Nanoseconds pageSaveEvery = 48 * platform::nanosecondsPerMillisecond;
+constexpr Nanoseconds pageUpToEvery = 48 * platform::nanosecondsPerMillisecond;
+
 net::PeerOptions optionsFor(const OnlineTarget& target) {
   net::PeerOptions options;
   options.player = target.hello.role == wire::Role::Host ? net::Player::One : net::Player::Two;
@@ -23,6 +30,8 @@ net::PeerOptions optionsFor(const OnlineTarget& target) {
   // generator drawn from the browser's random source.
   options.clock = page::localHundredths();
   options.seed = std::random_device{}() & 0xFF'FFFFU;
+  options.saveEvery = pageSaveEvery;
+  options.upToEvery = pageUpToEvery;
   return options;
 }
 
