@@ -389,10 +389,8 @@ void Peer::writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace) {
                                 [before, upToPlace](const Mark& mark) {
                                   return mark.now >= before || mark.place > upToPlace;
                                 });
-  if (checkpoints_ != nullptr) {
-    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark)
-      *checkpoints_ << mark->checkpoint << '\n';
-    checkpoints_->flush();
+  if (checkpoints_) {
+    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark) checkpoints_(mark->checkpoint);
   }
   checkpointsDue_.erase(checkpointsDue_.begin(), due);
 }
@@ -446,7 +444,7 @@ void Peer::end(std::string reason, Nanoseconds stop) {
     if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
   }
   writeCheckpoints(run_->machine().now() + 1, run_->place());
-  if (checkpoints_ != nullptr) *checkpoints_ << run_->lastCheckpoint() << '\n' << std::flush;
+  if (checkpoints_) checkpoints_(run_->lastCheckpoint());
 }
 
 run::Script Peer::replay() const {

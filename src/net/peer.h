@@ -22,6 +22,7 @@
 // before every frame, machine() for the picture, status() for the title.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,9 +117,17 @@ class Peer {
   // The session's replay: the merged events up to what both sides know,
   // stopping there (where the session ended, once it has).
   run::Script replay() const;
-  // A checkpoint line at every game end once it is certain, and the last
-  // one at the end; `out` must outlive the peer.
-  void writeCheckpoints(std::ostream& out) { checkpoints_ = &out; }
+  // A checkpoint line (without newline) at every game end once it is
+  // certain, and the last one at the end, each handed to `take` at once.
+  void takeCheckpoints(std::function<void(const std::string& line)> take) {
+    checkpoints_ = std::move(take);
+  }
+  // The same lines written to `out`, each flushed; `out` must outlive the
+  // peer. (Written here, so that a host that never writes to a stream, as
+  // the page, has no stream code.)
+  void writeCheckpoints(std::ostream& out) {
+    takeCheckpoints([&out](const std::string& line) { out << line << '\n' << std::flush; });
+  }
   const PeerCounts& counts() const;
   Player player() const { return options_.player; }
   // The virtual now this side has reached.
@@ -177,7 +186,7 @@ class Peer {
   MergedKeys merged_;
   TimeSync sync_;
   std::vector<Held> held_;
-  std::ostream* checkpoints_ = nullptr;
+  std::function<void(const std::string& line)> checkpoints_;
 
   Nanoseconds now_ = 0;  // this side's virtual now
   std::optional<Nanoseconds> lastReal_;

@@ -5,7 +5,6 @@
 #include <boost/asio/post.hpp>
 #include <utility>
 
-
 namespace wire {
 
 namespace asio = boost::asio;

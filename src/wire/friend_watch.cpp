@@ -29,12 +29,11 @@ void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
 
 std::vector<std::string> FriendWatch::receive() { return std::exchange(ready_, {}); }
 
-net::LinkState FriendWatch::state() const {
-  return away_ ? net::LinkState::Closed : link_.state();
-}
+net::LinkState FriendWatch::state() const { return away_ ? net::LinkState::Closed : link_.state(); }
 
 std::string FriendWatch::closedReason() const {
-  return away_ && link_.state() != net::LinkState::Closed ? "the friend left" : link_.closedReason();
+  return away_ && link_.state() != net::LinkState::Closed ? "the friend left"
+                                                          : link_.closedReason();
 }
 
 }  // namespace wire

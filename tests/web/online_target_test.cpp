@@ -41,9 +41,9 @@ TEST(OnlineTarget, GoesToTheRelayOrStraightToTheFriendsGame) {
 
 TEST(OnlineTarget, RefusesWhatNamesNowhereToGo) {
   const std::pair<const char*, const char*> cases[] = {
-      {"http://relay.example:7401/", ""},  // not a WebSocket address
-      {"ws://relay.example/", ""},         // no port
-      {"", "ABCDE-FGHJK"},                 // a code with no relay to ask
+      {"http://relay.example:7401/", ""},                 // not a WebSocket address
+      {"ws://relay.example/", ""},                        // no port
+      {"", "ABCDE-FGHJK"},                                // a code with no relay to ask
       {"ws://relay.example:7401/", "192.168.1.20:7402"},  // no code
       {"ws://relay.example:7401/", "ABCDE"},              // neither form
   };

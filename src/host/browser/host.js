@@ -216,12 +216,6 @@ Module.kiemuraPage = (function () {
   // A socket of its own for each try; what an older one does is not heard.
   function socketOpen(url) {
     socketClose();
-    let opened = false;
-    const closed = (reason) => {
-      if (socket !== ws) return;
-      socket = null;
-      socketEvents.push({ kind: SOCKET_CLOSED, text: reason });
-    };
     let ws = null;
     try {
       ws = new WebSocket(url);
@@ -230,6 +224,7 @@ Module.kiemuraPage = (function () {
       return;
     }
     socket = ws;
+    let opened = false;
     ws.onopen = () => {
       opened = true;
       if (socket === ws) socketEvents.push({ kind: SOCKET_OPENED });
@@ -237,7 +232,11 @@ Module.kiemuraPage = (function () {
     ws.onmessage = (event) => {
       if (socket === ws && typeof event.data === 'string') socketEvents.push({ kind: SOCKET_MESSAGE, text: event.data });
     };
-    ws.onclose = () => closed(opened ? 'the connection was lost' : 'no connection could be made to ' + url);
+    ws.onclose = () => {
+      if (socket !== ws) return;
+      socket = null;
+      socketEvents.push({ kind: SOCKET_CLOSED, text: opened ? 'the connection was lost' : 'no connection could be made to ' + url });
+    };
   }
 
   function leave() {
@@ -388,6 +387,9 @@ Module.kiemuraPage = (function () {
       taken = null;
       keys.length = 0;
       socketClose();
+      // An online game's record at its end is its last checkpoint line's.
+      const checkpoints = run.checkpoints || [];
+      if (!record && checkpoints.length) record = JSON.stringify(JSON.parse(checkpoints[checkpoints.length - 1]).record);
       const result = {
         kind: run.kind, name: run.name, outcome, message, record,
         gameEnds: run.gameEnds || [], checkpoints: run.checkpoints || [], online: run.online || null,

@@ -59,7 +59,7 @@ OnlineSession::OnlineSession(const OnlineTarget& target)
       watch_(link_),
       peer_(optionsFor(target), watch_),
       host_(page::RunKind::Online, nullptr) {
-  peer_.writeCheckpoints(checkpoints_);
+  peer_.takeCheckpoints([](const std::string& line) { page::checkpoint(line); });
 }
 
 void OnlineSession::run() {
@@ -72,12 +72,12 @@ void OnlineSession::run() {
     link_.update();
     watch_.update(peer_, now);
     peer_.advanceTo(now);
-    FrameTimes& times = peer_.counts().rollbacks.rollbacks != rollbacks ? rollbackFrames_ : plainFrames_;
+    FrameTimes& times =
+        peer_.counts().rollbacks.rollbacks != rollbacks ? rollbackFrames_ : plainFrames_;
     ++times.frames;
     times.total += page::now() - now;
     reportCounts(now);
     if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
-    reportCheckpoints();
     reportStatus(now);
     // One look a display frame; a frame that came late is not made up for.
     nextFrame = std::max(nextFrame + frameInterval, page::now());
@@ -86,11 +86,11 @@ void OnlineSession::run() {
                                  platform::nanosecondsPerMillisecond));
   }
   if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
-  reportCheckpoints();
   reportStatus(page::now());
   nextCounts_ = 0;
   reportCounts(page::now());
-  page::runEnded(stopped_ ? "stopped" : "ended", peer_.status().line(), lastRecord_);
+  // The record at the end is the last checkpoint line's, which the page has.
+  page::runEnded(stopped_ ? "stopped" : "ended", peer_.status().line(), "");
 }
 
 void OnlineSession::lookAtPage() {
@@ -152,19 +152,6 @@ void OnlineSession::takePads(const std::vector<PadReading>& pads, Nanoseconds at
   for (const PadKeyEvent& event : pads_.read(pads, screen)) key(event.key, event.pressed, at);
 }
 
-void OnlineSession::reportCheckpoints() {
-  const std::string written = checkpoints_.str();
-  if (written.empty()) return;
-  checkpoints_.str("");
-  std::size_t from = 0;
-  for (std::size_t end = written.find('\n'); end != std::string::npos;
-       from = end + 1, end = written.find('\n', from)) {
-    const std::string line = written.substr(from, end - from);
-    lastRecord_ = nlohmann::json::parse(line)["record"].dump();
-    page::checkpoint(line);
-  }
-}
-
 void OnlineSession::reportStatus(Nanoseconds now) {
   const net::PeerStatus status = peer_.status();
   const std::string line = status.line();
@@ -206,7 +193,6 @@ void OnlineSession::answerQuestion() {
   page::Answer answer;
   answer.at = run::formatMilliseconds(peer_.now());
   answer.replay = run::formatScript(peer_.replay());
-  answer.recordJson = lastRecord_;
   if (const platform::Machine* machine = peer_.machine()) {
     host_.show(machine->screen());
     answer.text = host::headless::textDump(machine->screen());

@@ -11,7 +11,6 @@
 // friend's.
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,6 @@ class OnlineSession : public PageRun {
   void key(platform::Key key, bool down, Nanoseconds at);
   void releaseHeld(Nanoseconds at);
   void takePads(const std::vector<PadReading>& pads, Nanoseconds at);
-  void reportCheckpoints();
   void reportStatus(Nanoseconds now);
   void reportCounts(Nanoseconds now);
 
@@ -58,13 +56,11 @@ class OnlineSession : public PageRun {
   net::Peer peer_;
   PageHost host_;
   PadFeed pads_;
-  std::ostringstream checkpoints_;
   std::vector<platform::Key> held_;
-  std::string lastRecord_;  // the record of the latest checkpoint line
   std::string shown_;        // the line and code the page was told last
   std::string shownSteady_;  // and the same without the round trip
   Nanoseconds nextStatus_ = 0;
-  bool stopped_ = false;  // another run was asked for
+  bool stopped_ = false;       // another run was asked for
   FrameTimes rollbackFrames_;  // frames in which the game went back
   FrameTimes plainFrames_;
   Nanoseconds nextCounts_ = 0;

@@ -17,7 +17,8 @@ struct Split {
 std::optional<Split> splitScheme(std::string_view url) {
   for (const std::string_view scheme : {std::string_view("ws"), std::string_view("wss")}) {
     const std::size_t length = scheme.size() + 3;
-    if (url.substr(0, length) == std::string(scheme) + "://") return Split{scheme, url.substr(length)};
+    if (url.substr(0, length) == std::string(scheme) + "://")
+      return Split{scheme, url.substr(length)};
   }
   return std::nullopt;
 }

@@ -43,8 +43,7 @@ class TamperingLink final : public Link {
 struct Side {
   Side(Player player, const run::Script& keys, const SessionSetup& setup, Link& link)
       : peer(PeerOptions{player, keys.clock.value_or(platform::noonHundredths),
-                         keys.seed.value_or(0), setup.inputDelay, setup.saveEvery,
-                         setup.upToEvery},
+                         keys.seed.value_or(0), setup.inputDelay, setup.saveEvery, setup.upToEvery},
              link) {
     for (const run::KeyEvent& event : keys.keyEvents) {
       if (playerOf(event.key) == player) events.push_back(event);
