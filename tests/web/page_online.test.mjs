@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
-import { hold, startBrowser } from './harness.mjs';
+import { hold, openGame, startBrowser } from './harness.mjs';
 import {
   meet, simulatorCheckpoints, startDelay, startRelay, waitForConnection, waitForEnd, waitForPicture,
 } from './online.mjs';
@@ -82,6 +82,23 @@ describe('an online game between two pages', () => {
       }
     });
   }
+
+  it('says why a join finds no game, and ends a session its host leaves before anyone came', async () => {
+    const relayed = session.url + '?relay=' + encodeURIComponent(relay.url);
+    const joiner = await openGame(session.browser, relayed + '&join=ABCDE-FGHJK');
+    await waitForEnd(joiner);
+    assert.equal(await joiner.textContent('#online'), 'Ended: no game with that code.');
+    const host = await openGame(session.browser, relayed);
+    await host.click('#host-online');
+    await waitForConnection(host, 'waiting');
+    await host.waitForFunction(() => document.getElementById('session-code'));
+    await host.click('#leave-online');
+    const end = await waitForEnd(host);
+    assert.equal(end.lastRun.message, 'ended: a player left the game');
+    assert.deepEqual([...joiner.errors, ...host.errors], []);
+    await joiner.context().close();
+    await host.context().close();
+  });
 
   it('pauses when the friend\'s page is closed mid-game, then ends cleanly', async () => {
     const shortRelay = await startRelay(['--rejoin', '1']);

@@ -97,9 +97,9 @@ void OnlineSession::lookAtPage() {
   const int waiting = page::poll();
   if ((waiting & page::runWaiting) != 0 && !stopped_) {
     stopped_ = true;
-    peer_.quit(std::string(leftReason));
+    leave();
   }
-  if ((waiting & page::leaveWaiting) != 0 && page::takeLeave()) peer_.quit(std::string(leftReason));
+  if ((waiting & page::leaveWaiting) != 0 && page::takeLeave()) leave();
   if ((waiting & page::questionWaiting) != 0) answerQuestion();
   if ((waiting & page::keysWaiting) != 0) takeKeys();
   if ((waiting & page::hidden) != 0) {
@@ -107,6 +107,13 @@ void OnlineSession::lookAtPage() {
   } else {
     peer_.resume();
   }
+}
+
+void OnlineSession::leave() {
+  // Before the game has started there is no friend to tell: the link goes,
+  // and the session ends at once.
+  if (peer_.machine() == nullptr) link_.close(std::string(leftReason));
+  peer_.quit(std::string(leftReason));
 }
 
 void OnlineSession::takeKeys() {

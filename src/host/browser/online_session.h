@@ -38,6 +38,8 @@ class OnlineSession : public PageRun {
   // Takes what the page has waiting: keys, a question, a wish to leave or
   // another run, whether it is hidden.
   void lookAtPage();
+  // This side ends the session; the friend, if any yet, is told.
+  void leave();
   void takeKeys();
   void key(platform::Key key, bool down, Nanoseconds at);
   void releaseHeld(Nanoseconds at);

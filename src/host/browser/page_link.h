@@ -34,6 +34,8 @@ class PageLink : public net::Link {
   std::vector<std::string> receive() override;
   net::LinkState state() const override { return state_; }
   std::string closedReason() const override { return reason_; }
+  // Closes the link now, for `reason`.
+  void close(const std::string& reason) { closeWith(reason); }
   // The code the relay gave this host (XXXXX-XXXXX); empty until it has.
   const std::string& sessionCode() const { return code_; }
 
