@@ -1,14 +1,16 @@
 // Two pages playing one online game through the real kiemura-relay, in a
 // real Chromium: a two-player game driven by keys on both pages, with a
 // delay on the way; both save the same replay, and the simulator plays it to
-// the checkpoints both pages wrote at every game end. A page closed mid-game
-// pauses its friend's, which then ends cleanly.
+// the checkpoints both pages wrote at every game end. A join that finds no
+// game, and a host who leaves before anyone came; a hidden page pausing the
+// game on both sides; a page closed mid-game pausing its friend's, which
+// then ends cleanly.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
-import { hold, openGame, startBrowser } from './harness.mjs';
+import { hold, openGame, setHidden, startBrowser } from './harness.mjs';
 import {
   meet, simulatorCheckpoints, startDelay, startRelay, waitForConnection, waitForEnd, waitForPicture,
 } from './online.mjs';
@@ -98,6 +100,25 @@ describe('an online game between two pages', () => {
     assert.deepEqual([...joiner.errors, ...host.errors], []);
     await joiner.context().close();
     await host.context().close();
+  });
+
+  it('pauses the game on both sides while a page is hidden, and goes on when it is shown', async () => {
+    const { host, joiner } = await meet(session.browser, session.url, relay.url);
+    await hold(host, 'Enter', 100);
+    await waitForPicture(joiner, 480);
+    await setHidden(host, true);
+    await joiner.waitForFunction(() => /, paused\.$/.test(document.getElementById('online').textContent));
+    const at = async (page) => Number((await page.evaluate(() => window.kiemuraTest.snapshot())).at);
+    const stood = await at(joiner);
+    await pause(500);
+    assert.equal(await at(joiner), stood, 'the friend\'s game stood still');
+    await setHidden(host, false);
+    await joiner.waitForFunction(() => !/paused/.test(document.getElementById('online').textContent));
+    await pause(300);
+    assert.ok((await at(joiner)) > stood, 'and goes on');
+    assert.deepEqual([...host.errors, ...joiner.errors], []);
+    await host.context().close();
+    await joiner.context().close();
   });
 
   it('pauses when the friend\'s page is closed mid-game, then ends cleanly', async () => {
