@@ -9,6 +9,7 @@
 
 #include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
+#include "online_option.h"
 #include "run/quoted_text.h"
 
 namespace {
@@ -33,6 +34,8 @@ Keys on the settings screen:
   Esc                          leaves the program
 In the window:
   F11                          full screen or a window
+Online (kiemura --host, and the friend kiemura --join): the host is
+  player 1; the friend is player 2 and steers with A / D or Left / Right.
 Gamepads (the first plays for player 1, the second for player 2):
   D-pad or stick left / right  that player's worm turns, as its keys do
   South button, D-pad up       player 1 boosts, as Up does
@@ -109,18 +112,26 @@ int gameMain(int argc, char** argv) {
       ->disable_flag_override();
   CLI::Option* record = app.add_option("--record", options.record,
                                        "write the run as a replay to FILE as it goes (played\n"
-                                       "by kiemura --replay FILE or kiemura-sim FILE)")
+                                       "by kiemura --replay FILE or kiemura-sim FILE); online,\n"
+                                       "the session's replay, at its end")
                             ->option_text("FILE");
   CLI::Option* paceReport = app.add_flag("--pace-report", options.paceReport,
                                          "at the end, print how late ticks started, how fast keys\n"
                                          "reached the screen and how long frames took")
                                 ->disable_flag_override();
+  app::OnlineCommand online;
+  app::addOnlineOptions(app, online);
+  online.hostOption->excludes(paceReport);
+  online.joinOption->excludes(paceReport);
   app.add_option("--replay", options.replay,
                  "play the replay in FILE at real pace instead of a game\n"
-                 "at the keyboard; not with --record or --pace-report")
+                 "at the keyboard; not with --record, --pace-report,\n"
+                 "--host or --join")
       ->option_text("FILE")
       ->excludes(record)
-      ->excludes(paceReport);
+      ->excludes(paceReport)
+      ->excludes(online.hostOption)
+      ->excludes(online.joinOption);
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash to FILE at every\n"
                  "game end and at the end, as kiemura-sim --checkpoints does")
@@ -137,9 +148,15 @@ int gameMain(int argc, char** argv) {
               << '\n';
     return host::desktop::usageStatus;
   }
+  try {
+    options.online = app::onlineOptions(online);
+  } catch (const app::OnlineUsageError& error) {
+    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
+    return host::desktop::usageStatus;
+  }
   options.window.fullScreen = !window;
   if (integerScale) options.window.scaling = host::desktop::Scaling::Whole;
-  return host::desktop::playGame(options, std::cerr);
+  return host::desktop::playGame(options, std::cout, std::cerr);
 }
 
 }  // namespace

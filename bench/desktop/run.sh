@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop game's pacing under a virtual X server: CPU time as a share of
-# one core on the settings screen and while playing, how late ticks start
+# one core and wake-ups a second on the settings screen and while playing,
+# beside an SDL window that only waits for its events; how late ticks start
 # against the virtual schedule, and how long a key press takes to reach the
 # screen. Not a test: the figures depend on the machine.
 #
@@ -10,30 +11,34 @@ set -euo pipefail
 build=${1:-build}
 seconds=${2:-20}
 game="$build/app/kiemura"
+idle="$build/bench/desktop/kiemura-idle-window"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
-[ -x "$game" ] || { echo "bench: $game is not built" >&2; exit 1; }
+for program in "$game" "$idle"; do
+  [ -x "$program" ] || { echo "bench: $program is not built" >&2; exit 1; }
+done
 
 source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
-# CPU time of the whole process so far, all its threads (a GL driver's
-# among them), in nanoseconds: user and system time from /proc/PID/stat, in
-# clock ticks. The command name in parentheses may hold spaces: the fields
-# are counted after it.
-cpu_ns() {
-  local stat ticks
-  stat=$(cat "/proc/$1/stat")
-  stat=${stat##*) }
-  ticks=$(getconf CLK_TCK)
-  awk -v t="$ticks" '{ printf "%d", ($12 + $13) * 1e9 / t }' <<<"$stat"
+source "$(dirname "$0")/process_time.sh"
+
+# CPU time and sleeps of process $1 over the next $seconds s; sets cpu and
+# wakes.
+measure_idle() {
+  local cpu_before sleeps_before
+  cpu_before=$(cpu_ns "$1")
+  sleeps_before=$(sleeps "$1")
+  sleep "$seconds"
+  cpu=$(( $(cpu_ns "$1") - cpu_before ))
+  wakes=$(( $(sleeps "$1") - sleeps_before ))
 }
 
 # Starts the game and waits for its window; sets game_pid and window.
 start_game() {
   "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
   game_pid=$!
-  window=$(xdotool search --sync --name '^Kiemura$' | head -1)
+  window=$(xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
   focus_window "$window"
   sleep 2  # let start-up settle before measuring
 }
@@ -45,13 +50,20 @@ leave_game() {
   game_pid=
 }
 
-share() { awk -v ns="$1" -v s="$seconds" 'BEGIN { printf "%.2f %%", ns / (s * 1e9) * 100 }'; }
+
+# The yardstick: an SDL window doing nothing, as long.
+"$idle" &
+game_pid=$!
+focus_window "$(xdotool search --sync --name '^Kiemura idle yardstick$' | head -1)"
+sleep 2
+measure_idle "$game_pid"
+idle_cpu=$cpu idle_wakes=$wakes
+leave_game
 
 # The settings screen, left alone.
 start_game settings
-before=$(cpu_ns "$game_pid")
-sleep "$seconds"
-settings_cpu=$(( $(cpu_ns "$game_pid") - before ))
+measure_idle "$game_pid"
+settings_cpu=$cpu settings_wakes=$wakes
 leave_game
 
 # A game at the default settings: the worm circles with the keypad's 4
@@ -61,13 +73,16 @@ xdotool keydown Return sleep 0.1 keyup Return sleep 0.5
 steering=()
 for _ in $(seq $(( seconds * 20 / 9 ))); do steering+=(keydown KP_Left sleep 0.4 keyup KP_Left sleep 0.05); done
 before=$(cpu_ns "$game_pid")
+sleeps_before=$(sleeps "$game_pid")
 xdotool "${steering[@]}"
 play_cpu=$(( $(cpu_ns "$game_pid") - before ))
+play_wakes=$(( $(sleeps "$game_pid") - sleeps_before ))
 # Esc held over a tick ends the game; the wipe, then Esc leaves.
 xdotool keydown Escape sleep 0.2 keyup Escape sleep 4
 leave_game
 
 echo "Desktop game under Xvfb, $seconds s per phase"
-echo "CPU, settings screen: $(share "$settings_cpu") of one core"
-echo "CPU, playing:         $(share "$play_cpu") of one core"
+echo "idle SDL window: $(share "$idle_cpu") of one core, $(rate "$idle_wakes") wake-ups/s"
+echo "settings screen: $(share "$settings_cpu") of one core, $(rate "$settings_wakes") wake-ups/s"
+echo "playing:         $(share "$play_cpu") of one core, $(rate "$play_wakes") wake-ups/s"
 sed 's/^/play: /' "$work/play.report"

@@ -46,7 +46,7 @@ inline constexpr Nanoseconds aheadWindow = 500 * platform::nanosecondsPerMillise
 inline constexpr Nanoseconds rejoinTime = 60'000 * platform::nanosecondsPerMillisecond;
 // How often a side says how far it has come, in real time, when it has no
 // key to send.
-inline constexpr Nanoseconds upToInterval = 16 * platform::nanosecondsPerMillisecond;
+inline constexpr Nanoseconds upToInterval = 50 * platform::nanosecondsPerMillisecond;
 // How long a side that ends the session waits for the friend to answer.
 inline constexpr Nanoseconds byeWait = 5000 * platform::nanosecondsPerMillisecond;
 // The input delay a side uses unless told: none, so that a local key shows

@@ -30,7 +30,7 @@ void RollbackRun::StepWatch::observe(const cycle::Step& step, const game::Record
 RollbackRun::RollbackRun(std::int64_t clock, std::uint32_t seed, Nanoseconds saveEvery)
     : run_(gameOf(clock, seed)), saveEvery_(saveEvery) {
   run_.addObserver(watch_);
-  saves_.emplace_back(run_, progress_);
+  save();
 }
 
 bool RollbackRun::programEnded() const {
@@ -55,17 +55,17 @@ void RollbackRun::queue(const std::vector<run::KeyEvent>& events) {
 
 void RollbackRun::goBackBefore(Nanoseconds stamp) {
   std::size_t save = saves_.size() - 1;
-  while (save > 0 && saves_[save].run.state.machine.keyboard().deliveredUpTo() >= stamp) --save;
+  while (save > 0 && saves_[save]->run.state.machine.keyboard().deliveredUpTo() >= stamp) --save;
   goBackTo(save);
 }
 
 void RollbackRun::goBackTo(std::size_t save) {
-  const Save& target = saves_[save];
+  const Save& target = *saves_[save];
   ++counts_.rollbacks;
   counts_.placesAgain += progress_.place - target.progress.place;
   counts_.virtualAgain += run_.machine().now() - nowOf(target.run);
   restore(target);
-  saves_.erase(saves_.begin() + static_cast<std::ptrdiff_t>(save) + 1, saves_.end());
+  forget(save + 1, saves_.size());
 }
 
 void RollbackRun::restore(const Save& save) {
@@ -82,7 +82,7 @@ void RollbackRun::runTo(Nanoseconds to) {
 void RollbackRun::runToStop(Nanoseconds stop, const std::vector<run::KeyEvent>& events) {
   if (run_.machine().now() >= stop) {
     std::size_t save = saves_.size() - 1;
-    while (save > 0 && nowOf(saves_[save].run) >= stop) --save;
+    while (save > 0 && nowOf(saves_[save]->run) >= stop) --save;
     goBackTo(save);
   }
   queue(events);
@@ -121,8 +121,29 @@ void RollbackRun::noteMarks() {
 }
 
 void RollbackRun::saveIfDue() {
-  if (run_.machine().now() < nowOf(saves_.back().run) + saveEvery_) return;
-  saves_.emplace_back(run_, progress_);
+  if (run_.machine().now() < nowOf(saves_.back()->run) + saveEvery_) return;
+  save();
+}
+
+void RollbackRun::save() {
+  if (spares_.empty()) {
+    saves_.push_back(std::make_unique<Save>(Save{run_.save(), progress_}));
+    return;
+  }
+  saves_.push_back(std::move(spares_.back()));
+  spares_.pop_back();
+  run_.saveInto(saves_.back()->run);
+  saves_.back()->progress = progress_;
+}
+
+void RollbackRun::forget(std::size_t first, std::size_t last) {
+  // A few are enough to save into while the oldest are forgotten.
+  constexpr std::size_t sparesKept = 4;
+  for (std::size_t save = first; save < last && spares_.size() < sparesKept; ++save) {
+    spares_.push_back(std::move(saves_[save]));
+  }
+  saves_.erase(saves_.begin() + static_cast<std::ptrdiff_t>(first),
+               saves_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 std::vector<Mark> RollbackRun::takeMarksBefore(Nanoseconds confirmed) {
@@ -150,11 +171,11 @@ std::string RollbackRun::lastCheckpoint() const {
 
 void RollbackRun::forgetSavesBefore(Nanoseconds earliest) {
   std::size_t latestBefore = 0;
-  for (std::size_t save = 1; save < saves_.size() && nowOf(saves_[save].run) < earliest; ++save) {
+  for (std::size_t save = 1; save < saves_.size() && nowOf(saves_[save]->run) < earliest; ++save) {
     latestBefore = save;
   }
   if (latestBefore > 1) {
-    saves_.erase(saves_.begin() + 1, saves_.begin() + static_cast<std::ptrdiff_t>(latestBefore));
+    forget(1, latestBefore);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,6 @@ class RollbackRun {
     game::GameEnd ended = game::GameEnd::None;  // how the step just made ended a game
   };
   struct Save {
-    // The run as it stands, copied once, straight into its place.
-    Save(const run::ScriptRun& from, const Progress& at) : run(from.save()), progress(at) {}
     run::ScriptRun::Saved run;
     Progress progress;
   };
@@ -116,6 +115,9 @@ class RollbackRun {
   void advanceOnePlace();
   void noteMarks();
   void saveIfDue();
+  void save();
+  // Forgets the saves from `first` up to `last` (not included).
+  void forget(std::size_t first, std::size_t last);
   void restore(const Save& save);
   void goBackTo(std::size_t save);
 
@@ -123,7 +125,10 @@ class RollbackRun {
   Nanoseconds saveEvery_;
   Progress progress_;
   StepWatch watch_{progress_};
-  std::deque<Save> saves_;
+  std::deque<std::unique_ptr<Save>> saves_;
+  // Saves forgotten, kept for their room: a save is big and made sixty
+  // times a second, and copying into one made before costs no allocation.
+  std::vector<std::unique_ptr<Save>> spares_;
   std::vector<Mark> marks_;
   std::uint64_t markedUpTo_ = 0;  // marks up to this place have been taken
   RollbackCounts counts_;

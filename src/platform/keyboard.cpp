@@ -332,6 +332,11 @@ void Keyboard::discardKey() {
   setBiosWord(biosBufferHead, next);
 }
 
+bool Keyboard::quiet() const {
+  return held_.empty() && events_.empty() && bytes_.empty() && !repeating_ &&
+         onReadNext_ == onRead_.size() && bufferedKeys() == 0;
+}
+
 int Keyboard::bufferedKeys() const {
   const int span = biosBufferEnd - biosBufferStart;
   const int used = (biosWord(biosBufferTail) - biosWord(biosBufferHead) + span) % span;

@@ -105,6 +105,12 @@ class Keyboard {
   // they went down; whether one of them is `key`.
   std::vector<Key> heldOnceQueued() const;
   bool heldOnceQueued(Key key) const;
+  // Whether nothing is to come of the keyboard by itself: no key held, no
+  // event, byte or repeat waiting to be delivered, no byte set for a later
+  // read, an empty type-ahead buffer. Until a new key event, every read of
+  // the port gives the same byte.
+  bool quiet() const;
+
   // The time of the latest event queued (0 before the first).
   Nanoseconds latestEventTime() const { return lastEventTime_; }
   // Forgets the key events queued that are not delivered yet, for a run that

@@ -210,6 +210,7 @@ int Screen::printText(std::string_view utf8) {
   // conversion.
   const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && fitsInTextRow(utf8.size())) return printInTextRow(utf8);
   int printed = 0;
   const auto print = [&](std::string_view bytes) {
     for (const char character : bytes) {
@@ -232,7 +233,33 @@ int Screen::printTextLine(std::string_view utf8) {
 
 int Screen::printNumberLine(float value) { return printTextLine(formatNumber(value)); }
 
-int Screen::printIntegerLine(std::int16_t value) { return printTextLine(formatInteger(value)); }
+int Screen::printIntegerLine(std::int16_t value) {
+  if (reprintsIntegerLine(value)) {
+    const int printed = integerLines_[cursorRow_ - 1].printed;
+    cursorColumn_ += printed;
+    newLine();
+    return printed;
+  }
+  const std::string line = formatInteger(value);
+  const int row = cursorRow_;
+  const IntegerLine printing{cursorColumn_, textColour_, value, static_cast<int>(line.size())};
+  // Only a line that lands whole in its row is remembered there.
+  const bool whole = fitsInTextRow(line.size());
+  const int printed = printTextLine(line);
+  if (whole) integerLines_[row - 1] = printing;
+  return printed;
+}
+
+bool Screen::reprintsIntegerLine(std::int16_t value) const {
+  if (mode_ != ScreenMode::Text || cursorRow_ > textRows) return false;
+  const IntegerLine& last = integerLines_[cursorRow_ - 1];
+  return last.printed > 0 && last.value == value && last.column == cursorColumn_ &&
+         last.colour == textColour_;
+}
+
+void Screen::rowChanged(int row) {
+  if (row >= 1 && row <= textRows) integerLines_[row - 1] = IntegerLine{};
+}
 
 Screen::Cell Screen::textCell(int row, int column) const {
   if (row < 1 || row > textRows || column < 1 || column > columns) return Cell{};
@@ -263,6 +290,22 @@ void Screen::renderPicture(std::span<std::uint8_t> out) const {
   }
 }
 
+bool Screen::fitsInTextRow(std::size_t characters) const {
+  return mode_ == ScreenMode::Text && cursorRow_ <= textRows &&
+         static_cast<std::size_t>(cursorColumn_) + characters <= columns + std::size_t{1};
+}
+
+int Screen::printInTextRow(std::string_view characters) {
+  rowChanged(cursorRow_);
+  Cell* cell = &text_[(cursorRow_ - 1) * columns + (cursorColumn_ - 1)];
+  for (const char character : characters) {
+    *cell++ = Cell{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(textColour_)};
+  }
+  const int printed = static_cast<int>(characters.size());
+  cursorColumn_ += printed;
+  return printed;
+}
+
 bool Screen::printCharacter(std::uint8_t character) {
   const int rows = rowsOf(mode_);
   // A character past column 80 goes to the start of the next row; below the
@@ -278,6 +321,7 @@ bool Screen::printCharacter(std::uint8_t character) {
   const Cell cell{character, static_cast<std::uint8_t>(textColour_)};
   const int index = (cursorRow_ - 1) * columns + (cursorColumn_ - 1);
   if (mode_ == ScreenMode::Text) {
+    rowChanged(cursorRow_);
     text_[index] = cell;
   } else {
     graphicsText_[index] = cell;
@@ -296,6 +340,7 @@ void Screen::newLine() {
 
 void Screen::clearTextCells() {
   text_.fill(Cell{});
+  integerLines_.fill(IntegerLine{});
   cursorRow_ = 1;
   cursorColumn_ = 1;
 }

@@ -6,6 +6,7 @@
 // to integer on its own. Drawing is clipped to the screen.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -85,6 +86,19 @@ class Screen {
   void renderPicture(std::span<std::uint8_t> out) const;
 
  private:
+  // Whether that many characters printed in text mode all land in the
+  // cursor's row, none wrapped or dropped; then they are put there at once
+  // (the settings screen prints its values this way on every pass).
+  bool fitsInTextRow(std::size_t characters) const;
+  int printInTextRow(std::string_view characters);
+  // Printing an integer line where the same line was printed last, in the
+  // same colour, with the row's cells untouched since, changes nothing but
+  // the cursor: it is neither formatted nor written again (the settings
+  // screen prints its eight values on every pass, the same ones while no
+  // key is held).
+  bool reprintsIntegerLine(std::int16_t value) const;
+  // The text row's cells changed: what was printed there last is gone.
+  void rowChanged(int row);
   // Puts one character at the cursor; false when it falls below the last row.
   bool printCharacter(std::uint8_t character);
   void newLine();
@@ -97,6 +111,15 @@ class Screen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   int textColour_ = 7;
+  // By text row: the integer line last printed there whole, while the row
+  // still shows it (printed 0 where none does).
+  struct IntegerLine {
+    int column = 0;
+    int colour = 0;
+    std::int16_t value = 0;
+    int printed = 0;
+  };
+  std::array<IntegerLine, textRows> integerLines_{};
 };
 
 }  // namespace platform

@@ -96,6 +96,11 @@ class ScriptRun {
   void advance();
   // The run as it stands, at any place, as one value.
   Saved save() const { return {*state_, nextSkip_}; }
+  // The same into a save made before, whose room is used again.
+  void saveInto(Saved& saved) const {
+    saved.state = *state_;
+    saved.nextSkip = nextSkip_;
+  }
   // The run's whole state as it stands.
   const RunState& state() const { return *state_; }
   // Goes back (or on) to a place saved from a run of the same script; the

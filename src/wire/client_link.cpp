@@ -3,6 +3,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
+#include <future>
 #include <utility>
 
 namespace wire {
@@ -15,6 +16,8 @@ namespace {
 
 // How long connecting may take.
 constexpr auto connectTime = std::chrono::seconds(10);
+// How long a leaving player waits for its connection to close cleanly.
+constexpr auto leaveTime = std::chrono::seconds(1);
 
 // Why a connection could not be made, in a player's words.
 std::string connectFailure(const boost::system::error_code& error) {
@@ -38,12 +41,21 @@ ClientLink::ClientLink(std::string host, std::string port, Hello hello, Limits::
 }
 
 ClientLink::~ClientLink() {
-  io_.runAndWait([this] {
+  // The player leaves: the connection is closed cleanly, so that the friend
+  // hears it at once rather than waiting out the rejoin time; a connection
+  // that cannot say so in time is dropped.
+  std::promise<void> said;
+  io_.runAndWait([&] {
     closed_ = true;
     resolver_.cancel();
     retry_.cancel();
-    if (connection_) connection_->drop();
+    if (connection_) {
+      connection_->close([&said] { said.set_value(); });
+    } else {
+      said.set_value();
+    }
   });
+  said.get_future().wait_for(leaveTime);
   io_.stop();
 }
 
@@ -98,7 +110,7 @@ void ClientLink::onConnected(const std::shared_ptr<Connection::Stream>& stream) 
     }
     connection_ = std::make_shared<Connection>(std::move(*stream));
     connection_->listen([this](std::string message) { onMessage(std::move(message)); },
-                        [this](const std::string& reason) { onLost(reason); });
+                        [this](const Peer::Gone& gone) { onLost(gone.reason); });
     connection_->deliver(handshake_.hello());
   });
 }

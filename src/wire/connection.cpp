@@ -43,7 +43,7 @@ void Connection::deliver(std::string message) {
   if (gone_ || finishing_) return;
   outgoingBytes_ += message.size();
   if (outgoingBytes_ > backlogLimit) {
-    goneWith("the connection was lost");
+    goneWith({"the connection was lost", false});
     return;
   }
   outgoing_.push_back(std::move(message));
@@ -54,6 +54,18 @@ void Connection::finish(std::string lastMessage) {
   if (gone_ || finishing_) return;
   outgoing_.push_back(std::move(lastMessage));
   finishing_ = true;
+  onMessage_ = nullptr;
+  onGone_ = nullptr;
+  if (!writing_) write();
+}
+
+void Connection::close(std::function<void()> onClosed) {
+  if (gone_ || finishing_) {
+    if (onClosed) onClosed();
+    return;
+  }
+  finishing_ = true;
+  onClosed_ = std::move(onClosed);
   onMessage_ = nullptr;
   onGone_ = nullptr;
   if (!writing_) write();
@@ -76,11 +88,11 @@ void Connection::read() {
 void Connection::onRead(beast::error_code error) {
   if (error) {
     if (error == websocket::error::message_too_big) {
-      goneWith("a message was too big");
+      goneWith({"a message was too big", false});
     } else if (error == websocket::error::closed) {
-      goneWith("the connection was closed");
+      goneWith({"the connection was closed", true});
     } else {
-      goneWith("the connection was lost");
+      goneWith({"the connection was lost", false});
     }
     return;
   }
@@ -96,7 +108,11 @@ void Connection::write() {
     if (finishing_) {
       writing_ = true;
       stream_.async_close(websocket::close_code::normal,
-                          [self = shared_from_this()](beast::error_code) { self->gone_ = true; });
+                          [self = shared_from_this()](beast::error_code) {
+                            self->gone_ = true;
+                            if (const std::function<void()> onClosed = std::move(self->onClosed_))
+                              onClosed();
+                          });
     }
     return;
   }
@@ -109,7 +125,7 @@ void Connection::write() {
 void Connection::onWrite(beast::error_code error) {
   writing_ = false;
   if (error) {
-    goneWith("the connection was lost");
+    goneWith({"the connection was lost", false});
     return;
   }
   outgoingBytes_ -= outgoing_.front().size();
@@ -117,7 +133,7 @@ void Connection::onWrite(beast::error_code error) {
   write();
 }
 
-void Connection::goneWith(const std::string& reason) {
+void Connection::goneWith(const Gone& gone) {
   if (gone_) return;
   // The queue stays as it is: a write in flight may still hold its front.
   gone_ = true;
@@ -126,7 +142,8 @@ void Connection::goneWith(const std::string& reason) {
   onGone_ = nullptr;
   beast::error_code ignored;
   beast::get_lowest_layer(stream_).socket().close(ignored);
-  if (onGone) onGone(reason);
+  if (const std::function<void()> onClosed = std::move(onClosed_)) onClosed();
+  if (onGone) onGone(gone);
 }
 
 }  // namespace wire

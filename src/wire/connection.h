@@ -11,6 +11,7 @@
 #include <boost/beast/websocket/stream.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   void listen(OnMessage onMessage, OnGone onGone) override;
   void deliver(std::string message) override;
   void finish(std::string lastMessage) override;
+  // Sends what is queued, then closes the connection cleanly: the other side
+  // reads that this side left. onClosed runs once it is closed.
+  void close(std::function<void()> onClosed);
   // Closes the socket at once, saying nothing.
   void drop();
 
@@ -37,7 +41,7 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   void onRead(boost::beast::error_code error);
   void write();
   void onWrite(boost::beast::error_code error);
-  void goneWith(const std::string& reason);
+  void goneWith(const Gone& gone);
 
   Stream stream_;
   boost::beast::flat_buffer buffer_;
@@ -45,6 +49,7 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   std::size_t outgoingBytes_ = 0;
   OnMessage onMessage_;
   OnGone onGone_;
+  std::function<void()> onClosed_;
   bool reading_ = false;
   bool writing_ = false;
   bool finishing_ = false;

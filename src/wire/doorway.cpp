@@ -70,7 +70,7 @@ void Doorway::greet(const std::shared_ptr<Connection>& connection) {
         }
         onHello_(said, *hello);
       },
-      [timer](const std::string&) { timer->cancel(); });
+      [timer](const Peer::Gone&) { timer->cancel(); });
 }
 
 Tcp::endpoint listenEndpoint(const std::string& address, std::uint16_t port) {

@@ -65,8 +65,8 @@ void Pairing::sit(int player, const std::shared_ptr<Peer>& peer) {
         if (const auto pairing = weak.lock())
           pairing->fromPlayer(player, sitter, std::move(message));
       },
-      [weak, player, sitter](const std::string&) {
-        if (const auto pairing = weak.lock()) pairing->leave(player, sitter);
+      [weak, player, sitter](const Peer::Gone& gone) {
+        if (const auto pairing = weak.lock()) pairing->leave(player, sitter, gone.closed);
       });
 }
 
@@ -130,13 +130,17 @@ void Pairing::fromPlayer(int player, const Peer* sender, std::string message) {
   if (Seat& to = friendOf(player); to.peer) to.peer->deliver(std::move(message));
 }
 
-void Pairing::leave(int player, const Peer* leaver) {
+void Pairing::leave(int player, const Peer* leaver, bool forGood) {
   Seat& gone = seat(player);
   if (gone.peer.get() != leaver || ended_) return;
   gone.peer = nullptr;
   gone.goneAt = Clock::now();
   if (!paired()) {
     end("the host has left");
+    return;
+  }
+  if (forGood) {
+    end("the friend left");
     return;
   }
   // With both gone, either may still come back within the rejoin time.
@@ -146,7 +150,7 @@ void Pairing::leave(int player, const Peer* leaver) {
 void Pairing::expel(int player, const std::string& reason) {
   const std::shared_ptr<Peer> expelled = seat(player).peer;
   expelled->finish(refusedMessage(reason));
-  leave(player, expelled.get());
+  leave(player, expelled.get(), false);
 }
 
 void Pairing::watch() {

@@ -2,8 +2,9 @@
 // One online game at a meeting point: two seats, the host's (player 1) and
 // the joiner's (player 2). Once both are seated it passes each message to
 // the other player after checking its sender and its rate; a player who
-// leaves may come back with the seat's token within the rejoin time, and the
-// friend hears when the player went and came back. It ends when a player does
+// loses its connection may come back with the seat's token within the
+// rejoin time, and the friend hears when the player went and came back; one
+// who closes the connection has left for good. It ends when a player does
 // not come back, when the game stands idle, or when nobody joins the host in
 // time, telling whoever is still there why. Used on its io_context's thread
 // only.
@@ -56,7 +57,8 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   void pair(const std::shared_ptr<Peer>& joiner);
   void rejoin(const std::shared_ptr<Peer>& peer, const std::string& token);
   void fromPlayer(int player, const Peer* sender, std::string message);
-  void leave(int player, const Peer* leaver);
+  // A player whose connection went; one that closed it left for good.
+  void leave(int player, const Peer* leaver, bool forGood);
   void expel(int player, const std::string& reason);
   void watch();
   void checkClocks();

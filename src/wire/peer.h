@@ -10,9 +10,15 @@ namespace wire {
 
 class Peer {
  public:
+  // How a peer went: why, in a player's words, and whether it closed the
+  // connection itself (it left for good) or the connection was lost (it
+  // may come back).
+  struct Gone {
+    std::string reason;
+    bool closed = false;
+  };
   using OnMessage = std::function<void(std::string message)>;
-  // Why the peer went, in a player's words.
-  using OnGone = std::function<void(const std::string& reason)>;
+  using OnGone = std::function<void(const Gone& gone)>;
 
   virtual ~Peer() = default;
   // Where the peer's messages go from now on, and who hears that it went.

@@ -430,5 +430,34 @@ TEST(PortByteOnRead, PastReadsAreIgnored) {
   EXPECT_EQ(kb.readPort(), 0);
 }
 
+// Quiet: nothing is to come of the keyboard by itself, so every later read
+// of the port gives the same byte. A tap is not quiet until its release has
+// been delivered and its key has left the type-ahead buffer; a held key
+// repeats, and a byte set for a later read is still to come.
+TEST(Quiet, OnlyOnceNothingIsLeftToCome) {
+  Keyboard kb;
+  EXPECT_TRUE(kb.quiet());
+  tap(kb, keys::enter, 10 * ms);
+  EXPECT_FALSE(kb.quiet());
+  kb.advanceTo(20 * ms);
+  EXPECT_FALSE(kb.quiet());  // the key waits in the type-ahead buffer
+  kb.discardKey();
+  EXPECT_TRUE(kb.quiet());
+
+  kb.press(keys::right, 30 * ms);
+  kb.advanceTo(40 * ms);
+  kb.flushTypeAhead();
+  EXPECT_FALSE(kb.quiet());  // held: it repeats
+  kb.release(keys::right, 50 * ms);
+  kb.advanceTo(60 * ms);
+  EXPECT_TRUE(kb.quiet());
+
+  kb.setPortByteOnRead(kb.portReads() + 2, 7);
+  EXPECT_FALSE(kb.quiet());
+  kb.readPort();
+  kb.readPort();
+  EXPECT_TRUE(kb.quiet());
+}
+
 }  // namespace
 }  // namespace platform

@@ -257,6 +257,52 @@ TEST(Screen, ShorterNumberLeavesItsTrailingSpaceOverTheLonger) {
   }
 }
 
+// The settings screen prints the same integer line at the same place on
+// every pass; whatever touched its cells in between shows through the next
+// print exactly as if each print wrote them anew.
+TEST(Screen, IntegerLinePrintedAgainShowsWhateverHappenedToItsCells) {
+  struct Case {
+    const char* what;
+    void (*between)(Screen&);
+    std::string shown;  // columns 10-14 of row 3 after the second print
+    int colour;         // of column 11
+  };
+  const Case cases[] = {
+      {"nothing", [](Screen&) {}, " 42  ", 7},
+      {"text over it",
+       [](Screen& s) {
+         s.locate(3, 11);
+         s.printText("xyzw");
+       },
+       " 42 w", 7},
+      {"a character wrapped onto its row",
+       [](Screen& s) {
+         s.locate(2, 75);
+         s.printText("---------------q");  // q lands in row 3, column 10
+       },
+       " 42  ", 7},
+      {"another colour", [](Screen& s) { s.setTextColour(14); }, " 42  ", 14},
+      {"a graphics interlude",
+       [](Screen& s) {
+         s.setGraphicsMode();
+         s.setTextMode();
+       },
+       " 42  ", 7},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screen.locate(3, 10);
+    screen.printIntegerLine(42);
+    c.between(screen);
+    screen.locate(3, 10);
+    EXPECT_EQ(screen.printIntegerLine(42), 4) << c.what;
+    EXPECT_EQ(rowText(screen, 3, 10, 5), c.shown) << c.what;
+    EXPECT_EQ(screen.textCell(3, 11).colour, c.colour) << c.what;
+    EXPECT_EQ(screen.cursorRow(), 4) << c.what;
+    EXPECT_EQ(screen.cursorColumn(), 1) << c.what;
+  }
+}
+
 TEST(Screen, PrintsNumbersAndTextLines) {
   Screen screen;
   screen.printNumberLine(0.5f);
@@ -285,8 +331,8 @@ TEST(Screen, TextWrapsAtColumn80AndStopsBelowTheLastRow) {
     int lastRow, lastColumn;  // where the last printed character went
   };
   const Case cases[] = {
-      {false, 1, 80, 3, 2, 2},   {false, 25, 79, 2, 25, 80}, {false, 25, 80, 1, 25, 80},
-      {true, 30, 79, 2, 30, 80}, {true, 29, 80, 3, 30, 2},
+      {false, 1, 78, 3, 1, 80},   {false, 1, 80, 3, 2, 2},   {false, 25, 79, 2, 25, 80},
+      {false, 25, 80, 1, 25, 80}, {true, 30, 79, 2, 30, 80}, {true, 29, 80, 3, 30, 2},
   };
   for (const Case& c : cases) {
     Screen screen;
@@ -296,6 +342,12 @@ TEST(Screen, TextWrapsAtColumn80AndStopsBelowTheLastRow) {
     const Screen::Cell last = c.graphics ? screen.graphicsTextCell(c.lastRow, c.lastColumn)
                                          : screen.textCell(c.lastRow, c.lastColumn);
     EXPECT_EQ(last.character, "xyz"[c.printed - 1]) << c.row << ", " << c.column;
+    // Text that ends in the last column leaves the cursor past it: the next
+    // character starts the next row.
+    if (!c.graphics && c.row == 1 && c.column == 78) {
+      screen.printText("w");
+      EXPECT_EQ(screen.textCell(2, 1).character, 'w');
+    }
   }
   // Lines below the last row print nothing and never go further down.
   Screen screen;

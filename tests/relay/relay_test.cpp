@@ -250,14 +250,28 @@ TEST(Relay, KeepsAGameWhoseMessagesKeepComing) {
             static_cast<std::size_t>(sent));
 }
 
+// A host on the relay and a joiner whose network can be shut.
+struct PairOverNetwork {
+  explicit PairOverNetwork(const RelayOnThread& relay)
+      : host(linkTo(relay.port(), Hello{Role::Host, "", ""})),
+        network(static_cast<std::uint16_t>(std::stoi(relay.port()))),
+        code(codeOf(*host)),
+        joiner(linkTo(std::to_string(network.port()), Hello{Role::Join, code, ""})) {
+    EXPECT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
+  }
+  std::unique_ptr<ClientLink> host;
+  CuttingProxy network;
+  std::string code;
+  std::unique_ptr<ClientLink> joiner;
+};
+
 TEST(Relay, LetsAPlayerComeBackWithTheTokenWithinTheRejoinTime) {
   RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
-  Pair pair = pairAt(relay.port());
-  const std::string code = codeOf(*pair.host);
-  const std::string token = pair.joiner->token();
-  pair.joiner.reset();
+  PairOverNetwork pair(relay);
+  pair.network.shut();
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::awayMessage()});
-  const auto back = linkTo(relay.port(), Hello{Role::Rejoin, code, token});
+  // Back from elsewhere, with the seat's token.
+  const auto back = linkTo(relay.port(), Hello{Role::Rejoin, pair.code, pair.joiner->token()});
   ASSERT_TRUE(reaches(*back, LinkState::Open)) << back->closedReason();
   EXPECT_EQ(back->player(), 2);
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::backMessage()});
@@ -267,15 +281,22 @@ TEST(Relay, LetsAPlayerComeBackWithTheTokenWithinTheRejoinTime) {
 
 TEST(Relay, EndsTheGameWhenAPlayerDoesNotComeBackInTime) {
   RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 200ms; }));
+  PairOverNetwork pair(relay);
+  pair.network.shut();
+  ASSERT_TRUE(reaches(*pair.host, LinkState::Closed));
+  EXPECT_EQ(pair.host->closedReason(), "the friend left");
+  const auto late = linkTo(relay.port(), Hello{Role::Rejoin, pair.code, pair.joiner->token()});
+  ASSERT_TRUE(reaches(*late, LinkState::Closed));
+  EXPECT_EQ(late->closedReason(), "no game with that code");
+}
+
+TEST(Relay, EndsTheGameAtOnceWhenAPlayerLeaves) {
+  RelayOnThread relay;  // a minute to come back, far beyond the patience
   Pair pair = pairAt(relay.port());
-  const std::string code = codeOf(*pair.host);
-  const std::string token = pair.joiner->token();
   pair.joiner.reset();
   ASSERT_TRUE(reaches(*pair.host, LinkState::Closed));
   EXPECT_EQ(pair.host->closedReason(), "the friend left");
-  const auto late = linkTo(relay.port(), Hello{Role::Rejoin, code, token});
-  ASSERT_TRUE(reaches(*late, LinkState::Closed));
-  EXPECT_EQ(late->closedReason(), "no game with that code");
+  EXPECT_TRUE(pollUntil([&] { return relay.sessions() == 0; }));
 }
 
 TEST(Relay, BringsBackALinkWhoseConnectionDropped) {

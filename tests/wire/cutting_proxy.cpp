@@ -90,4 +90,12 @@ void CuttingProxy::cut() {
   });
 }
 
+void CuttingProxy::shut() {
+  io_.runAndWait([this] {
+    boost::system::error_code ignored;
+    state_->acceptor.close(ignored);
+  });
+  cut();
+}
+
 }  // namespace wire::test

@@ -18,6 +18,8 @@ class CuttingProxy {
   std::uint16_t port() const { return port_; }
   // Closes every connection now carried; new ones are carried again.
   void cut();
+  // Cuts, and carries no new connection: the network is gone.
+  void shut();
 
  private:
   struct State;

@@ -87,13 +87,21 @@ TEST(DirectLink, SaysWhyItCouldNotConnect) {
   EXPECT_EQ(refused.closedReason(), "connection refused");
 }
 
-TEST(DirectLink, TellsTheJoinerWhenTheHostLeaves) {
+TEST(DirectLink, TellsEachWhenTheOtherLeaves) {
   auto host = std::make_unique<ListeningLink>("127.0.0.1", 0);
-  const auto joiner = joinerOf(*host, host->sessionCode());
+  auto joiner = joinerOf(*host, host->sessionCode());
   ASSERT_TRUE(reaches(*joiner, LinkState::Open));
   host.reset();
   ASSERT_TRUE(reaches(*joiner, LinkState::Closed));
   EXPECT_EQ(joiner->closedReason(), "the friend left");
+
+  host = std::make_unique<ListeningLink>("127.0.0.1", 0);
+  joiner = joinerOf(*host, host->sessionCode());
+  ASSERT_TRUE(reaches(*host, LinkState::Open));
+  joiner.reset();
+  // At once, not after the rejoin time: the joiner closed its connection.
+  ASSERT_TRUE(reaches(*host, LinkState::Closed));
+  EXPECT_EQ(host->closedReason(), "the friend left");
 }
 
 TEST(DirectLink, AJoinerWhoseConnectionDropsComesBackToItsSeat) {

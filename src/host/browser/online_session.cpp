@@ -17,11 +17,8 @@ namespace {
 constexpr std::string_view leftReason = "a player left the game";
 
 // In the page a save of the run is a copy ten times dearer than on the
-// desktop, and every message goes through the browser's WebSocket: the
-// page saves every third frame's worth of game and says how far it has come
-// every third frame, which about halves what a frame costs it online.
+// desktop: the page saves every third frame's worth of game.
 constexpr Nanoseconds pageSaveEvery = 48 * platform::nanosecondsPerMillisecond;
-constexpr Nanoseconds pageUpToEvery = 48 * platform::nanosecondsPerMillisecond;
 
 net::PeerOptions optionsFor(const OnlineTarget& target) {
   net::PeerOptions options;
@@ -31,7 +28,6 @@ net::PeerOptions optionsFor(const OnlineTarget& target) {
   options.clock = page::localHundredths();
   options.seed = std::random_device{}() & 0xFF'FFFFU;
   options.saveEvery = pageSaveEvery;
-  options.upToEvery = pageUpToEvery;
   return options;
 }
 

@@ -1,25 +1,22 @@
 #include "host/desktop/desktop_game.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "cycle/cycle.h"
 #include "game/record.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/game_outputs.h"
+#include "host/desktop/online_game.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/recorder.h"
 #include "host/desktop/stop_signals.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
+#include "host/script_file.h"
 #include "run/checkpoints.h"
 #include "run/live_run.h"
 #include "run/quoted_text.h"
@@ -28,30 +25,6 @@
 
 namespace host::desktop {
 namespace {
-
-// A file that could not be opened, read or written; what() is the message.
-class FileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-run::Script readReplay(const std::string& path) {
-  const std::string shown = run::escapedText(path, run::shownNameCharacters);
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw FileError("cannot read the replay " + shown + ": it is a directory");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("cannot read the replay " + shown + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw FileError("cannot read the replay " + shown + ": read failed");
-  try {
-    return run::parseScript(text.str(), path);
-  } catch (const run::ScriptError& scriptError) {
-    throw FileError(scriptError.what());  // already "FILE:LINE: ..."
-  }
-}
 
 // A game at the keyboard and the gamepads (which ones play is said on
 // `err`), recorded if asked; returns the program's exit status.
@@ -126,11 +99,11 @@ int playReplay(Window& window, const run::Script& script, GameOutputs& outputs,
   return run.machine().exitStatus();
 }
 
-int play(const GameOptions& options, std::ostream& err) {
+int play(const GameOptions& options, std::ostream& out, std::ostream& err) {
   // Everything named on the command line is read or checked before the
   // window opens; nothing is written until it has.
   std::optional<run::Script> script;
-  if (!options.replay.empty()) script = readReplay(options.replay);
+  if (!options.replay.empty()) script = readScriptFile(options.replay, "the replay");
   auto targets =
       output::findTargets({{"--record", options.record}, {"--checkpoints", options.checkpoints}},
                           {{"--replay", options.replay}});
@@ -145,12 +118,21 @@ int play(const GameOptions& options, std::ostream& err) {
   }
   GameOutputs outputs(std::move(targets[0]), std::move(targets[1]), *window, err);
   std::optional<run::CheckpointWriter> checkpoints;
-  if (outputs.checkpoints() != nullptr) checkpoints.emplace(*outputs.checkpoints());
+  // Online, the session writes its checkpoints itself.
+  if (outputs.checkpoints() != nullptr && !options.online) {
+    checkpoints.emplace(*outputs.checkpoints());
+  }
   std::unique_ptr<PaceReport> report =
       options.paceReport ? std::make_unique<PaceReport>() : nullptr;
   run::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
-  const int status = script ? playReplay(*window, *script, outputs, checkpointWriter)
-                            : playLive(*window, report.get(), outputs, checkpointWriter, err);
+  int status = 0;
+  if (options.online) {
+    status = playOnline(*window, *options.online, outputs, out, err);
+  } else if (script) {
+    status = playReplay(*window, *script, outputs, checkpointWriter);
+  } else {
+    status = playLive(*window, report.get(), outputs, checkpointWriter, err);
+  }
   const bool written = outputs.finish();
   if (report) {
     err << "frames through: " << window->presenterName() << ", refresh " << window->refreshRate()
@@ -162,14 +144,16 @@ int play(const GameOptions& options, std::ostream& err) {
 
 }  // namespace
 
-int playGame(const GameOptions& options, std::ostream& err) {
+int playGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   try {
-    return play(options, err);
+    return play(options, out, err);
   } catch (const output::SameFileError& error) {
     err << "kiemura: " << error.what() << '\n';
     return usageStatus;
-  } catch (const FileError& error) {
+  } catch (const ScriptFileError& error) {
     err << "kiemura: " << error.what() << '\n';
+  } catch (const run::ScriptError& error) {
+    err << "kiemura: " << error.what() << '\n';  // already "FILE:LINE: ..."
   } catch (const output::OutputError& error) {
     err << "kiemura: " << error.what() << '\n';
   }

@@ -5,9 +5,11 @@
 // up. It can record the game as a replay, or play a replay back instead.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "host/desktop/window.h"
+#include "host/online/online_options.h"
 
 namespace host::desktop {
 
@@ -22,18 +24,22 @@ struct GameOptions {
   // Write a checkpoint at every game end and at the end to this file ("" for
   // none): the lines of kiemura-sim --checkpoints for the same replay.
   std::string checkpoints;
+  // Play online instead, hosting or joining a friend's game (none: a game
+  // on this machine alone).
+  std::optional<online::OnlineOptions> online;
 };
 
 // The exit status for a command line that cannot be run as it stands: an
 // option that is not known or has a bad value, two files named that are one.
 inline constexpr int usageStatus = 2;
 
-// Plays the game; returns the exit status: 0 when it ended normally,
+// Plays the game (online: the session's news, what the friend needs to
+// join, goes to `out`); returns the exit status: 0 when it ended normally,
 // usageStatus when two of the files named are one file, 1 when no window
 // could be opened, a file named in the options could not be read or
 // written, or the replay is not a script (the reason written on `err` as one
 // line). Files are read and checked before the window opens, and written to
 // only once it has.
-int playGame(const GameOptions& options, std::ostream& err);
+int playGame(const GameOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace host::desktop

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "game/routine.h"
+#include "host/desktop/key_taker.h"
 #include "host/desktop/pace_report.h"
 #include "host/desktop/real_clock.h"
 #include "host/desktop/stop_signals.h"
@@ -15,18 +17,24 @@
 namespace host::desktop {
 namespace {
 
-// Sleeps longer than this wait for events, in whole milliseconds, and leave
-// the last millisecond or so before their instant to a precise sleep.
-constexpr Nanoseconds eventWaitAfter = 5'000'000;
-constexpr Nanoseconds eventWaitMargin = 1'000'000;
-// A frame due less than this before the machine is handled with it, one
-// wake-up serving both: while the game paces itself, only just before
-// (each of its frames counts); while it only polls, within its lead.
-constexpr Nanoseconds pacedFrameMerge = 1'000'000;
-constexpr Nanoseconds pollingFrameMerge = pollingLead;
+// How much of a wait a frame drawn in it leaves. While the game paces
+// itself, the frame a tick drew is drawn as its wait starts if a refresh is
+// due, a millisecond being enough to draw it in; one falling due later in
+// the wait only with 8 ms left, far more than a frame has ever taken. While
+// it only polls, a frame is drawn whenever one is due, and woken for only
+// when its wait would end too late for it.
+constexpr FrameRoom pacedFrameRoom{1'000'000, 8'000'000};
+constexpr FrameRoom pollingFrameRoom{0, pollingLead};
+// Waking that much before the rest of a tick is due leaves the machine
+// within its lead: the tick starts without a sleep of its own.
+static_assert(afterPauseMargin < pacedLead);
 // While the game stands still out of sight, the host waits for the window's
 // events, waking this often (in milliseconds) to take a stop signal.
 constexpr int outOfSightWake = 250;
+// While the settings screen stands idle, the host sleeps this long at most
+// between two times it brings virtual time up to date, unless a key comes
+// first.
+constexpr Nanoseconds idleWake = 250'000'000;
 
 }  // namespace
 
@@ -34,6 +42,7 @@ DesktopHost::DesktopHost(Window& window, Nanoseconds origin, PaceReport* report)
     : window_(window),
       pacer_(origin),
       frames_(FrameSchedule::intervalFor(window.refreshRate()), origin),
+      events_(window.displayConnection()),
       report_(report),
       lastPoll_(origin - pollInterval) {
   // Controllers plugged in already arrive as events, like the ones plugged
@@ -97,7 +106,11 @@ int playerNumber(PadSlot slot) { return slot == PadSlot::Player1 ? 1 : 2; }
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   takeQuit();
-  gameRuns_ = game::inGame(cycle.next());
+  follow(cycle);
+  // After an idle sleep the passes it slept through run at once, the clock
+  // unread: they read the same byte and show the same values, up to the
+  // first key.
+  if (machine.now() < runUntil_) return;
   // One reading of the clock serves the whole sync unless it sleeps: the
   // settings loop syncs thousands of times a second.
   Nanoseconds now = monotonicNow();
@@ -106,18 +119,26 @@ void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
     standStill(machine);
     now = monotonicNow();
   }
-  if (frames_.due(now)) showFrame(machine);
   const bool paced = pacing(cycle);
-  switch (pacer_.pace(machine.now(), now, paced ? pacedLead : pollingLead)) {
+  if (frameDueHere(now, paced)) showFrame(machine);
+  if (idle(machine, cycle)) {
+    sleepWhileIdle();
+    return;
+  }
+  // In a pause the host sleeps through the rest of the routine too.
+  afterPause_.place(cycle.next(), cycle.inPause(), machine.now(), now);
+  const Nanoseconds beyond = cycle.inPause() ? afterPause_.expected(cycle.next()) : 0;
+  switch (pacer_.pace(machine.now() + beyond, now, paced ? pacedLead : pollingLead)) {
     case Pace::Run:
       break;
     case Pace::Wait:
-      waitUntilDue(machine, paced);
+      waitUntilDue(machine, beyond, paced);
       break;
     case Pace::CatchUp:
       catchUp(machine, pacer_.virtualAt(now));
       break;
   }
+  if (cycle.inPause()) afterPause_.left(monotonicNow());
   if (report_ != nullptr) report_->syncLeft(monotonicNow(), pacer_.realAt(machine.now()));
 }
 
@@ -187,8 +208,9 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // The window lost the keyboard: no key it will not hear go up
           // stays down. Out of sight, they go up where the game stands.
-          if (session_ != nullptr && !outOfSight()) {
-            session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+          if (!outOfSight()) {
+            if (session_ != nullptr) session_->releaseHeldKeys(pacer_.virtualAt(arrival));
+            if (keys_ != nullptr) keys_->releaseHeldKeys(arrival);
             // The controllers are not heard either: what they hold now
             // counts as new once the window is back.
             padKeys_ = PadKeys();
@@ -246,7 +268,12 @@ void DesktopHost::handleKey(int scancode, bool pressed, Nanoseconds arrival) {
 
 void DesktopHost::deliverKey(platform::Key key, bool pressed, Nanoseconds arrival) {
   // A replay plays its own keys; a game out of sight takes none.
-  if (session_ == nullptr || outOfSight()) return;
+  if (outOfSight()) return;
+  if (keys_ != nullptr) {
+    keys_->keyChanged(key, pressed, arrival);
+    return;
+  }
+  if (session_ == nullptr) return;
   const run::KeyAction action = pressed ? run::KeyAction::Press : run::KeyAction::Release;
   const bool delivered = session_->deliverKey(key, action, pacer_.virtualAt(arrival)).has_value();
   if (delivered && pressed && report_ != nullptr) report_->keyPressed(key.code, arrival);
@@ -312,37 +339,68 @@ void DesktopHost::standStillSince(Nanoseconds start) {
   pacer_.rebase(pacer_.virtualAt(start), monotonicNow());
 }
 
-void DesktopHost::waitUntilDue(platform::Machine& machine, bool paced) {
-  while (!takeQuit()) {
-    // Due anew each time round: a switch to or from full screen moves it.
-    const Nanoseconds due = pacer_.realAt(machine.now());
-    const Nanoseconds now = monotonicNow();
-    if (now >= due) return;
-    const Nanoseconds merge = paced ? pacedFrameMerge : pollingFrameMerge;
-    const Nanoseconds until = frames_.next() < due - merge ? frames_.next() : due;
-    // While the game paces itself, a key wakes the host at once, so that it
-    // is stamped with its arrival; while it only polls, a sleep is short
-    // and the key waits for its end.
-    bool keyArrived = false;
-    if (paced) {
-      keyArrived = waitForEvents(until);
-    } else {
-      sleepUntil(until);
-    }
-    if (keyArrived || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
-    if (frames_.due(monotonicNow())) showFrame(machine);
+bool DesktopHost::idle(const platform::Machine& machine, const cycle::Cycle& cycle) {
+  // On the settings screen with nothing to come of the keyboard, every pass
+  // reads the same byte and shows the same values ...
+  const bool quiet =
+      cycle.next() == game::Routine::SettingsPass && !cycle.inPause() && machine.keyboard().quiet();
+  if (!quiet) {
+    quietSince_ = -1;
+    return false;
   }
+  if (quietSince_ < 0) quietSince_ = machine.now();
+  // ... once a frame taken since has shown the screen as it stays.
+  return shownAt_ > quietSince_;
 }
 
-bool DesktopHost::waitForEvents(Nanoseconds until) {
-  // SDL waits in whole milliseconds: the last stretch is a precise sleep.
-  const Nanoseconds left = until - monotonicNow();
-  if (left > eventWaitAfter) {
-    const int milliseconds = static_cast<int>((left - eventWaitMargin) / 1'000'000);
-    if (SDL_WaitEventTimeout(nullptr, milliseconds) != 0) return true;
+void DesktopHost::sleepWhileIdle() {
+  if (events_.until(monotonicNow() + longestWait(idleWake))) takeEvents();
+  runUntil_ = pacer_.virtualAt(monotonicNow());
+}
+
+Nanoseconds DesktopHost::longestWait(Nanoseconds wanted) const {
+  // SDL reads the controllers only when it is asked for events, as often
+  // as the window's events were taken before it waited for them.
+  const bool padsPlay = std::ranges::any_of(pads_, [](int instance) { return instance >= 0; });
+  return padsPlay ? std::min(wanted, pollInterval) : wanted;
+}
+
+bool DesktopHost::frameDueHere(Nanoseconds now, bool paced) const {
+  // While the game paces itself its frames are drawn in its waits, where
+  // they cost it no time; between two steps only one a whole refresh
+  // overdue, when the machine runs behind and does not wait.
+  if (paced) return now >= frames_.next() + frames_.interval();
+  return frames_.due(now);
+}
+
+void DesktopHost::waitUntilDue(platform::Machine& machine, Nanoseconds beyond, bool paced) {
+  const FrameRoom room = paced ? pacedFrameRoom : pollingFrameRoom;
+  // At the wait's start, and when it woke for a frame, the frame is drawn
+  // with the room of a wait's start.
+  bool atStart = true;
+  while (!takeQuit()) {
+    // Due anew each time round: a switch to or from full screen moves it.
+    const Nanoseconds due = pacer_.realAt(machine.now() + beyond);
+    const Nanoseconds now = monotonicNow();
+    if (now >= due) return;
+    // A frame is drawn only when the machine has run since the last one:
+    // while it stands still in a wait, its screen does too.
+    std::optional<Nanoseconds> frameAt;
+    if (machine.now() != shownAt_) {
+      frameAt = frameInWait(now, due, frames_.next(), frames_.interval(), atStart, room);
+    }
+    if (frameAt && *frameAt <= now) {
+      showFrame(machine);
+      atStart = false;
+      continue;
+    }
+    const Nanoseconds until = frameAt.value_or(due);
+    // An event wakes the host at once, so that a key is stamped with its
+    // arrival.
+    const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+    if (event) takeEvents();
+    atStart = !event && frameAt.has_value();
   }
-  sleepUntil(until);
-  return false;
 }
 
 void DesktopHost::standStill(platform::Machine& machine) {
@@ -359,7 +417,19 @@ void DesktopHost::standStill(platform::Machine& machine) {
   window_.invalidate();
 }
 
-void DesktopHost::showFrame(platform::Machine& machine) {
+void DesktopHost::follow(const cycle::Cycle& cycle) { gameRuns_ = game::inGame(cycle.next()); }
+
+void DesktopHost::showFrameIfDue(const platform::Machine& machine) {
+  if (frames_.due(monotonicNow())) showFrame(machine);
+}
+
+void DesktopHost::waitForEventsUntil(Nanoseconds until) {
+  const Nanoseconds now = monotonicNow();
+  const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+  if (event || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
+}
+
+void DesktopHost::showFrame(const platform::Machine& machine) {
   const Nanoseconds start = monotonicNow();
   // Every operation of the machine costs virtual time: while it stands
   // still (a tick's wait), the screen does too.

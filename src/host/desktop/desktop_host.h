@@ -1,9 +1,15 @@
 #pragma once
 // The desktop host: drives the emulated PC from a real window, the real
-// keyboard, the gamepads plugged in and real time. At every place of the cycle it takes the
-// window's events (at most about once a millisecond), shows a frame when a display refresh is due,
-// and sleeps until real time reaches the machine's virtual time, so that the game's busy waits cost
-// no CPU.
+// keyboard, the gamepads plugged in and real time. It sleeps until real
+// time reaches the machine's virtual time, waking at once for the window's
+// events, so that the game's busy waits cost no CPU, and shows a frame when
+// a display refresh is due and the screen has something new: while the game
+// paces itself, in its waits (the frame a tick drew as the tick's wait
+// starts), so that one sleep a tick serves and drawing makes no tick late.
+// While the settings screen stands idle (no key held, none to come) it
+// sleeps until a key arrives, waking a few times a second to bring virtual
+// time up to date at once: the same passes run, with the same results, and
+// a key takes effect at its stamp.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +18,8 @@
 #include <vector>
 
 #include "cycle/cycle.h"
+#include "host/desktop/after_pause.h"
+#include "host/desktop/event_wait.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pointer_sight.h"
 #include "host/pacer.h"
@@ -28,6 +36,7 @@ namespace host::desktop {
 
 class Window;
 class PaceReport;
+class KeyTaker;
 
 using host::Nanoseconds;
 
@@ -41,7 +50,8 @@ inline constexpr Nanoseconds pacedLead = 500'000;
 // rather than once a read.
 inline constexpr Nanoseconds pollingLead = 8'000'000;
 
-// How often the window's events are taken while the machine runs.
+// How often the window's events are taken while the machine runs without
+// sleeping, and while a controller plays (SDL reads them only when asked).
 inline constexpr Nanoseconds pollInterval = 5'000'000;
 
 class DesktopHost final {
@@ -63,6 +73,11 @@ class DesktopHost final {
   // virtual time jump between two steps. Without a session the game's keys
   // are not taken. The session must outlive the host.
   void feedSession(run::LiveRun* session) { session_ = session; }
+  // A game another runs (an online session): the keys of the keyboard and
+  // the gamepads go to `keys`, at their real arrival, and nothing else is
+  // asked of the host but its events, its frames and its waits (takeEvents,
+  // showFrameIfDue, waitForEventsUntil). `keys` must outlive the host.
+  void feedKeys(KeyTaker* keys) { keys_ = keys; }
   // A replay played back: the game keys of the real keyboard are ignored,
   // and when the host falls far behind, real time is taken as it comes
   // instead of virtual time jumping (the replay has its own jumps).
@@ -87,6 +102,16 @@ class DesktopHost final {
   // Whether the window is minimised or hidden: the game stands still until
   // it is back in sight.
   bool outOfSight() const { return minimised_ || hidden_; }
+
+  // Where the cycle of the game another runs stands, for what the gamepads'
+  // controls and the pointer do.
+  void follow(const cycle::Cycle& cycle);
+  // Shows `machine`'s screen if a frame is due and it changed.
+  void showFrameIfDue(const platform::Machine& machine);
+  // When the next frame is due, on the monotonic clock.
+  Nanoseconds nextFrame() const { return frames_.next(); }
+  // Sleeps until `until` or until an event arrives, and takes the events.
+  void waitForEventsUntil(Nanoseconds until);
 
   // The one place the host catches up when it has fallen far behind: virtual
   // time jumps forward to `to` (between two steps, if there is a session),
@@ -116,13 +141,22 @@ class DesktopHost final {
   // Takes SIGINT, SIGTERM and SIGHUP as a request to quit; whether one is
   // made.
   bool takeQuit();
-  // Sleeps until virtual time is due, taking events and showing frames on
-  // the way.
-  void waitUntilDue(platform::Machine& machine, bool paced);
-  // Sleeps until `until`; returns early, saying so, when an event arrives.
-  bool waitForEvents(Nanoseconds until);
+  // Sleeps until virtual time `beyond` past the machine's is due, taking
+  // events and showing frames on the way.
+  void waitUntilDue(platform::Machine& machine, Nanoseconds beyond, bool paced);
+  // Whether a frame is drawn at a place of the cycle, before any wait.
+  bool frameDueHere(Nanoseconds now, bool paced) const;
+  // Whether the settings screen stands idle: nothing is to come of the
+  // keyboard, and the screen as it stays has been shown.
+  bool idle(const platform::Machine& machine, const cycle::Cycle& cycle);
+  // Sleeps until an event arrives or a while has passed; the passes slept
+  // through are to run at once.
+  void sleepWhileIdle();
+  // The longest the host may sleep of `wanted` without missing a
+  // controller's events.
+  Nanoseconds longestWait(Nanoseconds wanted) const;
   // Shows the screen if it changed; the next frame is due a refresh later.
-  void showFrame(platform::Machine& machine);
+  void showFrame(const platform::Machine& machine);
   // While the window is out of sight the game stands still where it is:
   // the keys held go up there, the machine does not run, and when the
   // window is back its virtual time is due at once, so that the game goes
@@ -132,6 +166,8 @@ class DesktopHost final {
   Window& window_;
   Pacer pacer_;
   FrameSchedule frames_;
+  AfterPause afterPause_;
+  EventWait events_;
   PointerSight pointer_;
   // Whether a game runs (from its start to the end of its wipe), as the
   // last sync found the cycle.
@@ -140,6 +176,12 @@ class DesktopHost final {
   Nanoseconds lastPoll_ = 0;
   // The machine's virtual time at the last frame.
   Nanoseconds shownAt_ = -1;
+  // The virtual time since which the settings screen has stood idle, -1
+  // while it does not.
+  Nanoseconds quietSince_ = -1;
+  // The virtual time up to which the machine runs without the clock being
+  // read, after an idle sleep.
+  Nanoseconds runUntil_ = 0;
   bool quit_ = false;
   // The window changed between full screen and a window; its next frame
   // draws it whole.
@@ -147,6 +189,7 @@ class DesktopHost final {
   bool minimised_ = false;
   bool hidden_ = false;
   run::LiveRun* session_ = nullptr;
+  KeyTaker* keys_ = nullptr;
   bool playback_ = false;
 
   // The instance ids of the controllers that play, by slot (player 1's

@@ -43,11 +43,12 @@ constexpr int probeCpu = 1;
 constexpr int probeNothing = 2;
 
 // In the child: SDL in a hidden window of its own, and what its renderer
-// draws on.
+// draws on. The window has a name of its own, so that nothing looking for
+// the game's window by its name takes this one, which goes at once.
 [[noreturn]] void probeInChild() {
   int status = probeNothing;
   if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-    SDL_Window* window = SDL_CreateWindow("Kiemura", SDL_WINDOWPOS_UNDEFINED,
+    SDL_Window* window = SDL_CreateWindow("Kiemura renderer check", SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window != nullptr ? createRenderer(window) : nullptr;
     if (renderer != nullptr) status = drawsOnCpu(renderer) ? probeCpu : probeGpu;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host/desktop/display_connection.h"
 #include "host/desktop/icon_pixels.h"
 #include "host/desktop/renderer_presenter.h"
 #include "host/desktop/surface_presenter.h"
@@ -236,6 +237,8 @@ bool Window::show(const platform::Screen& screen, bool untouched) {
   invalid_ = false;
   return true;
 }
+
+int Window::displayConnection() const { return host::desktop::displayConnection(window_); }
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};

@@ -57,6 +57,9 @@ class Window {
   // that the screen cannot have changed.
   bool show(const platform::Screen& screen, bool untouched = false);
 
+  // The descriptor of the display server's connection, -1 when not known
+  // (display_connection.h).
+  int displayConnection() const;
   // The display's refresh rate in hertz, 0 when it does not say.
   int refreshRate() const;
   // How frames reach the display, in words: the window's own surface, or

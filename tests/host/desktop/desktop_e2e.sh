@@ -29,7 +29,7 @@ hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 step "kiemura opens its window"
 "$game" --window --scale 1 >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
 [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
 # There is no window manager: the window gets the keyboard from us.
 focus_window "$window"

@@ -48,7 +48,7 @@ expect() {
 start() {
   "$game" "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
   [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
   focus_window "$window"
   sleep 1

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "game/routine.h"
+#include "host/desktop/after_pause.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pace_report.h"
@@ -106,6 +109,57 @@ TEST(FrameSchedule, FramesStayOnTheirGridUnlessAWholeIntervalIsMissed) {
   EXPECT_EQ(frames.next(), 120 * ms);
   frames.advance(135 * ms);  // more than an interval late: a new grid
   EXPECT_EQ(frames.next(), 145 * ms);
+}
+
+struct FrameInWaitCase {
+  const char* what;
+  Nanoseconds now;
+  Nanoseconds end;      // the instant the wait ends
+  Nanoseconds frameAt;  // the instant the next frame is due
+  bool atStart;
+  std::optional<Nanoseconds> expected;
+};
+
+TEST(FrameInWait, DrawsAFrameOnlyWhereItLeavesTheWaitRoom) {
+  constexpr Nanoseconds interval = 16 * ms;
+  constexpr host::desktop::FrameRoom room{1 * ms, 8 * ms};
+  const std::vector<FrameInWaitCase> cases = {
+      {"due as a tick's wait starts", 100 * ms, 120 * ms, 95 * ms, true, 100 * ms},
+      {"due as a short wait starts", 100 * ms, 101 * ms, 95 * ms, true, 100 * ms},
+      {"due as a too short wait starts", 100 * ms, 100 * ms + 999'999, 95 * ms, true, std::nullopt},
+      {"due when an event woke the wait, room left", 100 * ms, 108 * ms, 95 * ms, false, 100 * ms},
+      {"due when an event woke the wait, no room", 100 * ms, 105 * ms, 95 * ms, false,
+       std::nullopt},
+      {"a whole interval overdue, no room", 100 * ms, 100 * ms + 1, 84 * ms, false, 100 * ms},
+      {"due later, room left then", 100 * ms, 120 * ms, 112 * ms, true, 112 * ms},
+      {"due later, too little room then", 100 * ms, 120 * ms, 113 * ms, true, std::nullopt},
+      {"due after the wait", 100 * ms, 120 * ms, 130 * ms, true, std::nullopt},
+  };
+  for (const FrameInWaitCase& c : cases) {
+    EXPECT_EQ(host::desktop::frameInWait(c.now, c.end, c.frameAt, interval, c.atStart, room),
+              c.expected)
+        << c.what;
+  }
+}
+
+TEST(AfterPause, SleepsThroughTheLastStretchAfterAPauseOfTheSameRoutine) {
+  using host::desktop::AfterPause;
+  using host::desktop::afterPauseMargin;
+  constexpr game::Routine tick = game::Routine::Tick;
+  AfterPause after;
+  EXPECT_EQ(after.expected(game::Routine::Tick), 0);
+  // The rest of a tick: 2.2 ms of virtual time, run in 0.1 ms.
+  after.place(tick, true, 100 * ms, origin);
+  after.place(tick, false, 100 * ms + 2'200'000, origin + 100'000);
+  EXPECT_EQ(after.expected(game::Routine::Tick), 2'100'000 - afterPauseMargin);
+  EXPECT_EQ(after.expected(game::Routine::WipeStep), 0) << "the wipe's own stretch";
+  // Between two steps without a pause before: nothing learnt.
+  after.place(tick, false, 200 * ms, origin);
+  EXPECT_EQ(after.expected(game::Routine::Tick), 2'100'000 - afterPauseMargin);
+  // A stretch that ended the game and took long is not slept through whole.
+  after.place(tick, true, 300 * ms, origin);
+  after.place(tick, false, 400 * ms, origin);
+  EXPECT_EQ(after.expected(game::Routine::Tick), host::desktop::longestAfterPause);
 }
 
 TEST(Spread, MedianPercentileAndMaximumOfUnsortedSamples) {

@@ -23,7 +23,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 start() {
   "$game" --window --scale 1 "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 60 xdotool search --sync --name '^Kiemura$' | head -1)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
   [ -n "$window" ] || { cat "$work/game.log"; fail "no window"; }
   # There is no window manager: the window gets the keyboard from us.
   focus_window "$window"

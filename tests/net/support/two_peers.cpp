@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "net/scripted_player.h"
 #include "run/checkpoints.h"
 #include "run/script_run.h"
 
@@ -13,10 +14,6 @@ namespace {
 constexpr Nanoseconds step = platform::nanosecondsPerMillisecond;
 // A session that has not ended this long after the script's stop has hung.
 constexpr Nanoseconds overtime = 120'000 * platform::nanosecondsPerMillisecond;
-
-Player playerOf(platform::Key key) {
-  return key == platform::keys::a || key == platform::keys::d ? Player::Two : Player::One;
-}
 
 // A link that rewrites the hashes sent over it.
 class TamperingLink final : public Link {
@@ -44,23 +41,12 @@ struct Side {
   Side(Player player, const run::Script& keys, const SessionSetup& setup, Link& link)
       : peer(PeerOptions{player, keys.clock.value_or(platform::noonHundredths),
                          keys.seed.value_or(0), setup.inputDelay, setup.saveEvery, setup.upToEvery},
-             link) {
-    for (const run::KeyEvent& event : keys.keyEvents) {
-      if (playerOf(event.key) == player) events.push_back(event);
-    }
+             link),
+        player(player, keys) {
     peer.writeCheckpoints(checkpoints);
   }
 
-  void feed(Nanoseconds real) {
-    while (next < events.size() && events[next].at <= peer.now() && peer.machine() != nullptr) {
-      const run::KeyEvent& event = events[next++];
-      if (event.action == run::KeyAction::Press) {
-        peer.keyDown(event.key, real);
-      } else {
-        peer.keyUp(event.key, real);
-      }
-    }
-  }
+  void feed(Nanoseconds real) { player.feed(peer, real); }
 
   SideResult result() const {
     return {run::formatScript(peer.replay()), checkpoints.str(), peer.status(), peer.counts()};
@@ -68,8 +54,7 @@ struct Side {
 
   std::ostringstream checkpoints;
   Peer peer;
-  std::vector<run::KeyEvent> events;
-  std::size_t next = 0;
+  ScriptedPlayer player;
 };
 
 }  // namespace

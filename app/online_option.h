@@ -1,0 +1,39 @@
+#pragma once
+// The command line's online options, the same in the game and in the
+// headless peer: --host [--port N] [--bind ADDR] or --join ADDRESS, either
+// with --relay HOST:PORT.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "host/online/online_options.h"
+
+namespace app {
+
+struct OnlineCommand {
+  bool host = false;
+  std::string join;
+  std::string relay;
+  std::uint16_t port = host::online::defaultPort;
+  std::string bind;
+  CLI::Option* hostOption = nullptr;
+  CLI::Option* joinOption = nullptr;
+};
+
+// A command line whose online options make no sense together; what() says
+// why in one line.
+class OnlineUsageError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Adds the online options to `app`, stored in `command`.
+void addOnlineOptions(CLI::App& app, OnlineCommand& command);
+// The online game the parsed options ask for; nothing for neither --host
+// nor --join. Throws OnlineUsageError.
+std::optional<host::online::OnlineOptions> onlineOptions(const OnlineCommand& command);
+
+}  // namespace app

@@ -1,0 +1,151 @@
+// kiemura-peer: one side of an online game with no window, for tests and
+// CI. It hosts or joins as the game does, plays its own player's keys from a
+// script at real pace (player 1 every key but A and D, player 2 A and D)
+// over the real wire, and at the end writes the session's replay and
+// checkpoints, the same on both sides. The host plays the script's game (its
+// clock and seed) and ends the session at the script's stop. Exit status 0
+// when the session was played and ended, 1 when it never began, 2 for a
+// command line or a file it cannot use.
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/online/online_session.h"
+#include "host/output/output.h"
+#include "host/output/output_set.h"
+#include "host/output/temporaries.h"
+#include "host/script_file.h"
+#include "net/scripted_player.h"
+#include "online_option.h"
+#include "run/quoted_text.h"
+#include "run/script_run.h"
+
+namespace {
+
+constexpr int errorStatus = 2;
+constexpr std::size_t messageCharacters = 400;
+constexpr const char* program = "kiemura-peer";
+// How often the peer looks at its keys and its link.
+constexpr auto stepPause = std::chrono::milliseconds(1);
+// Outputs are written in pieces of this size as they grow.
+constexpr std::size_t outputHold = 64 * 1024;
+
+struct Options {
+  app::OnlineCommand online;
+  std::string script;
+  std::string record;
+  std::string checkpoints;
+};
+
+platform::Nanoseconds realNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::unique_ptr<host::output::Output> openOutput(std::optional<host::output::Target> target) {
+  if (!target) return nullptr;
+  return std::make_unique<host::output::Output>(std::move(*target), outputHold);
+}
+
+int playPeer(const Options& options, const host::online::OnlineOptions& online) {
+  const run::Script script = host::readScriptFile(options.script, "the script");
+  auto targets = host::output::findTargets(
+      {{"--record", options.record}, {"--checkpoints", options.checkpoints}},
+      {{"the script", options.script}});
+  host::output::removeTemporariesOnSignals();
+  const auto record = openOutput(std::move(targets[0]));
+  const auto checkpoints = openOutput(std::move(targets[1]));
+
+  const bool hosts = online.side == host::online::Side::Host;
+  host::online::OnlineSession session(online, script.clock.value_or(platform::noonHundredths),
+                                      script.seed);
+  net::Peer& peer = session.peer();
+  if (checkpoints) peer.writeCheckpoints(checkpoints->stream());
+  net::ScriptedPlayer player(peer.player(), script);
+  const platform::Nanoseconds stop = run::stopTime(script);
+  bool quitting = false;
+  while (!session.over()) {
+    const platform::Nanoseconds now = realNow();
+    player.feed(peer, now);
+    session.advanceTo(now, std::cout, program);
+    if (hosts && !quitting && peer.now() >= stop) {
+      peer.quit("the host's script ended");
+      quitting = true;
+    }
+    std::this_thread::sleep_for(stepPause);
+  }
+  if (!session.began()) {
+    std::cerr << program << ": no game: " << session.endReason() << '\n';
+    return 1;
+  }
+  if (record) record->stream() << run::formatScript(peer.replay());
+  std::vector<host::output::Output*> outputs;
+  for (host::output::Output* output : {record.get(), checkpoints.get()}) {
+    if (output != nullptr) outputs.push_back(output);
+  }
+  host::output::publishAll(outputs);
+  std::cout << program << ": the session ended: " << session.endReason() << std::endl;
+  return 0;
+}
+
+int peerMain(int argc, char** argv) {
+  Options options;
+  CLI::App app{
+      "One side of an online Kiemura game with no window: plays its player's keys\n"
+      "from a script over the real wire and writes the session's replay.",
+      program};
+  app.set_version_flag("--version", "kiemura-peer " KIEMURA_VERSION);
+  app.add_option("SCRIPT", options.script, "the script whose keys this side's player plays")
+      ->type_name("FILE")
+      ->required();
+  app::addOnlineOptions(app, options.online);
+  app.add_option("--record", options.record, "write the session's replay to FILE at the end")
+      ->type_name("FILE");
+  app.add_option("--checkpoints", options.checkpoints,
+                 "write the record and a screen hash at every game end, as JSON lines")
+      ->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters)
+              << "\nRun with --help for more information.\n";
+    return errorStatus;
+  }
+  std::optional<host::online::OnlineOptions> online;
+  try {
+    online = app::onlineOptions(options.online);
+  } catch (const app::OnlineUsageError& error) {
+    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters) << '\n';
+    return errorStatus;
+  }
+  if (!online) {
+    std::cerr << program << ": --host or --join is needed\n";
+    return errorStatus;
+  }
+  try {
+    return playPeer(options, *online);
+  } catch (const run::ScriptError& error) {
+    std::cerr << error.what() << '\n';  // already "FILE:LINE: ..."
+  } catch (const host::ScriptFileError& error) {
+    std::cerr << program << ": " << error.what() << '\n';
+  }
+  return errorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return peerMain(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters) << '\n';
+  }
+  return errorStatus;
+}

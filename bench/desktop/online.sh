@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Online play's cost on the desktop under a virtual X server: two real
+# windows, a host through a kiemura-relay on loopback and a joiner, first
+# SECONDS on the settings screen, then SECONDS of a game at the default
+# settings in which the host's worm circles on the keypad's 4 (let go and
+# pressed again every 0.45 s, as bench/desktop/run.sh plays offline). CPU
+# time of each whole process as a share of one core, and the round trip the
+# titles show. Not a test: the figures depend on the machine.
+#
+# Usage: bench/desktop/online.sh [BUILD_DIR] [SECONDS]   (defaults: build 20)
+set -euo pipefail
+
+build=${1:-build}
+seconds=${2:-20}
+game="$build/app/kiemura"
+relay="$build/app/kiemura-relay"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
+done
+for program in "$game" "$relay"; do
+  [ -x "$program" ] || { echo "bench: $program is not built" >&2; exit 1; }
+done
+
+source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
+others=()
+trap 'for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup' EXIT
+
+source "$(dirname "$0")/process_time.sh"
+source "$(dirname "$0")/../../tests/host/await_line.sh"
+title() { xdotool getwindowname "$1"; }
+
+"$relay" --listen 127.0.0.1:0 >"$work/relay.log" 2>&1 &
+relay_pid=$!
+others+=("$relay_pid")
+relay_at=127.0.0.1:$(await_line "$work/relay.log" '.*listening on 127\.0\.0\.1:\([0-9]*\)$')
+"$game" --window --scale 1 --host --relay "$relay_at" >"$work/host.out" 2>&1 &
+host_pid=$!
+others+=("$host_pid")
+code=$(await_line "$work/host.out" '^kiemura: session code \([0-9A-Z-]*\) .*$')
+"$game" --window --scale 1 --join "$code" --relay "$relay_at" >"$work/join.out" 2>&1 &
+join_pid=$!
+others+=("$join_pid")
+host_window=$(xdotool search --sync --onlyvisible --pid "$host_pid" | head -1)
+join_window=$(xdotool search --sync --onlyvisible --pid "$join_pid" | head -1)
+focus_window "$host_window"
+sleep 3  # the two meet and start-up settles
+
+measure() {
+  local host_before join_before relay_before
+  host_before=$(cpu_ns "$host_pid")
+  join_before=$(cpu_ns "$join_pid")
+  relay_before=$(cpu_ns "$relay_pid")
+  "$@"
+  echo "  host:   $(share $(( $(cpu_ns "$host_pid") - host_before ))) of one core ($(title "$host_window"))"
+  echo "  joiner: $(share $(( $(cpu_ns "$join_pid") - join_before ))) of one core ($(title "$join_window"))"
+  echo "  relay:  $(share $(( $(cpu_ns "$relay_pid") - relay_before ))) of one core"
+}
+
+echo "Online play under Xvfb through a relay on loopback, $seconds s per phase"
+echo "CPU, settings screen:"
+measure sleep "$seconds"
+
+xdotool keydown Return sleep 0.1 keyup Return sleep 0.5
+steering=()
+for _ in $(seq $(( seconds * 20 / 9 ))); do steering+=(keydown KP_Left sleep 0.4 keyup KP_Left sleep 0.05); done
+echo "CPU, playing:"
+measure xdotool "${steering[@]}"
+# Esc held over a tick ends the game; the wipe, then Esc leaves both.
+xdotool keydown Escape sleep 0.2 keyup Escape sleep 4
+xdotool keydown Escape sleep 0.2 keyup Escape
+wait "$host_pid" || true
+wait "$join_pid" || true

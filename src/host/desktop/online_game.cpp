@@ -1,0 +1,108 @@
+#include "host/desktop/online_game.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/key_taker.h"
+#include "host/desktop/real_clock.h"
+#include "host/desktop/stop_signals.h"
+#include "host/online/online_session.h"
+#include "run/script.h"
+
+namespace host::desktop {
+namespace {
+
+// While there is nothing to show (no friend yet, the window out of sight)
+// the loop still wakes this often for the session's messages.
+constexpr Nanoseconds idleWake = 16'000'000;
+// Told to the friend when this player closes the window.
+constexpr const char* closedReason = "the friend closed the game";
+
+// The player's keys to the peer, which stamps them at their arrival; the
+// ones held are known so that they can all go up when the window loses the
+// keyboard.
+class PeerKeys final : public KeyTaker {
+ public:
+  explicit PeerKeys(net::Peer& peer) : peer_(peer) {}
+
+  void keyChanged(platform::Key key, bool pressed, Nanoseconds arrival) override {
+    const auto held = std::find(held_.begin(), held_.end(), key);
+    if (pressed) {
+      peer_.keyDown(key, arrival);
+      if (held == held_.end()) held_.push_back(key);
+    } else {
+      peer_.keyUp(key, arrival);
+      if (held != held_.end()) held_.erase(held);
+    }
+  }
+
+  void releaseHeldKeys(Nanoseconds arrival) override {
+    for (const platform::Key key : held_) peer_.keyUp(key, arrival);
+    held_.clear();
+  }
+
+ private:
+  net::Peer& peer_;
+  std::vector<platform::Key> held_;
+};
+
+}  // namespace
+
+int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs& outputs,
+               std::ostream& out, std::ostream& err) {
+  online::OnlineSession session(options, localTimeOfDayHundredths());
+  net::Peer& peer = session.peer();
+  if (outputs.checkpoints() != nullptr) peer.writeCheckpoints(*outputs.checkpoints());
+  DesktopHost host(window, monotonicNow(), nullptr);
+  PeerKeys keys(peer);
+  host.feedKeys(&keys);
+  host.tellPads(err);
+  std::string title;
+  bool quitting = false;
+  bool paused = false;
+  while (!session.over()) {
+    if (!quitting && (host.quitRequested() || stopSignalled())) {
+      // Before the game began there is nothing to keep nor to tell.
+      if (!session.began()) {
+        err << "kiemura: closed before the game began\n";
+        return 0;
+      }
+      peer.quit(closedReason);
+      quitting = true;
+    }
+    const Nanoseconds now = monotonicNow();
+    if (host.outOfSight() != paused) {
+      paused = !paused;
+      if (paused) {
+        keys.releaseHeldKeys(now);
+        peer.pause();
+      } else {
+        peer.resume();
+      }
+    }
+    session.advanceTo(now, out, "kiemura");
+    if (const std::string line = "Kiemura: " + session.statusLine(); line != title) {
+      window.setTitle(line);
+      title = line;
+    }
+    const platform::Machine* machine = peer.machine();
+    if (machine == nullptr || paused) {
+      host.waitForEventsUntil(now + idleWake);
+      continue;
+    }
+    host.follow(*peer.cycle());
+    host.showFrameIfDue(*machine);
+    host.waitForEventsUntil(host.nextFrame());
+  }
+  if (!session.began()) {
+    err << "kiemura: no game: " << session.endReason() << '\n';
+    return 1;
+  }
+  if (outputs.replay() != nullptr) *outputs.replay() << run::formatScript(peer.replay());
+  err << "kiemura: the session ended: " << session.endReason() << '\n';
+  return 0;
+}
+
+}  // namespace host::desktop

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Two headless peers over the real wire on loopback, each playing its own
+# player's keys of the committed two-player replay at real pace: through the
+# relay, and straight to a host that listens itself. Both sides' replays and
+# checkpoints are byte for byte the same, kiemura-sim plays the replay to
+# those checkpoints, and the session holds the replay's games. Command lines
+# that make no sense are refused with one line and exit status 2.
+#
+# Usage: peers_e2e.sh KIEMURA_PEER KIEMURA_RELAY KIEMURA_SIM REPLAY
+set -euo pipefail
+
+peer=$1
+relay=$2
+sim=$3
+replay=$4
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+step() { echo "-- $*"; }
+# The game ends ("trail", "wall", "stop") in a checkpoints file.
+ends() { python3 -c 'import json,sys; print(" ".join(json.loads(l)["end"] for l in open(sys.argv[1])))' "$1"; }
+
+source "$(dirname "$0")/../await_line.sh"
+
+# Plays a session: the host's command line in $1 (its options), then waits
+# for the line of the host's output that says how to join and runs the
+# joiner with what it says; both must end with status 0 and the same files.
+session() {
+  local name=$1 host_options=$2
+  # shellcheck disable=SC2086
+  "$peer" --host $host_options --record "$work/$name.host.txt" \
+    --checkpoints "$work/$name.host.checkpoints" "$replay" >"$work/$name.host.log" 2>&1 &
+  local host_pid=$!
+  pids+=("$host_pid")
+  local join
+  join=$(await_line "$work/$name.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
+    fail "$name: the host told no way to join"
+  # shellcheck disable=SC2086
+  "$peer" --join $join --record "$work/$name.join.txt" \
+    --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
+    { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
+  wait "$host_pid" || { cat "$work/$name.host.log"; fail "$name: the host failed"; }
+  grep -q "the session ended: the host's script ended" "$work/$name.join.log" ||
+    { cat "$work/$name.join.log"; fail "$name: the joiner's session did not end as the host's"; }
+  cmp "$work/$name.host.txt" "$work/$name.join.txt" || fail "$name: the replays differ"
+  cmp "$work/$name.host.checkpoints" "$work/$name.join.checkpoints" ||
+    fail "$name: the checkpoints differ"
+  "$sim" "$work/$name.host.txt" --checkpoints "$work/$name.sim.checkpoints" >/dev/null
+  cmp "$work/$name.host.checkpoints" "$work/$name.sim.checkpoints" ||
+    fail "$name: kiemura-sim plays the replay to other checkpoints"
+  # The session's games are the replay's: the same game ends, in order.
+  [ "$(ends "$work/$name.host.checkpoints")" = "$(ends "${replay%.txt}.checkpoints")" ] ||
+    fail "$name: not the replay's games: $(ends "$work/$name.host.checkpoints")"
+}
+
+step "through the relay"
+"$relay" --listen 127.0.0.1:0 >"$work/relay.log" 2>&1 &
+pids+=($!)
+relay_port=$(await_line "$work/relay.log" '.*listening on 127\.0\.0\.1:\([0-9]*\)$') ||
+  fail "the relay did not start"
+session relay "--relay 127.0.0.1:$relay_port"
+
+step "straight to a host that listens itself"
+session straight "--bind 127.0.0.1 --port 0"
+
+step "a join with no such game: one line, exit status 1"
+status=0
+out=$("$peer" --join "ABCDE-FGHJK" --relay "127.0.0.1:$relay_port" "$replay" 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "exit status $status: $out"
+[ "$out" = "kiemura-peer: no game: no game with that code" ] || fail "said: $out"
+
+step "command lines that make no sense: one line, exit status 2"
+while IFS='|' read -r options said; do
+  status=0
+  # shellcheck disable=SC2086
+  out=$("$peer" $options "$replay" 2>&1) || status=$?
+  [ "$status" -eq 2 ] || fail "$options: exit status $status"
+  [[ "$(head -1 <<<"$out")" == "kiemura-peer: $said"* ]] || fail "$options said: $out"
+done <<'TABLE'
+--host --join 127.0.0.1:7400/ABCDE-FGHJK|--host excludes --join
+--relay 127.0.0.1:7401|--relay needs --host or --join
+--join ABCDE-FGHJK|--join ABCDE-FGHJK: a session code needs a relay
+--join 127.0.0.1:7400|--join 127.0.0.1:7400: the friend's game also needs its code
+--host --relay nowhere|--relay: not a HOST:PORT: nowhere
+--host --relay 127.0.0.1:7401 --port 7000|--port and --bind are for a game that listens itself
+--port 7000|--port requires --host
+TABLE
+echo "all passed"
