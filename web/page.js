@@ -1,5 +1,6 @@
 // The page around the game: its buttons, the replay file to watch, the
-// replay and the animated picture to save, the help, what it says over the
+// replay and the animated picture to save, the online game (hosted or
+// joined, with its connection line), the help, what it says over the
 // picture, and the line that says what is going on.
 
 (function () {
@@ -12,11 +13,21 @@
   const help = document.getElementById('help');
   const replayFile = document.getElementById('replay-file');
   const padsLine = document.getElementById('pads');
+  const onlineLine = document.getElementById('online');
+  const joinCode = document.getElementById('join-code');
+  const relayField = document.getElementById('relay');
+  const leaveButton = document.getElementById('leave-online');
   const SETTINGS_HEIGHT = 400;
+  const ONLINE_KIND = 4;
+  // The page's address: ?join=CODE joins that game at once, ?relay=ws://HOST:PORT/
+  // names the relay (by default port 7401 of the page's own host).
+  const address = new URLSearchParams(location.search);
+  const defaultRelay = 'ws://' + (location.hostname || '127.0.0.1') + ':7401/';
+  relayField.value = address.get('relay') || defaultRelay;
 
   let game = null;
-  // What is going on: 'loading', 'failed', 'play', 'replay', 'ended' (the
-  // program ended) or 'replay-ended'.
+  // What is going on: 'loading', 'failed', 'play', 'replay', 'online',
+  // 'ended' (the program ended), 'replay-ended' or 'online-ended'.
   let phase = 'loading';
   let failure = '';
   let watching = '';
@@ -29,6 +40,8 @@
   let startedAt = new Date();
   let windowFocused = true;
   let asking = false;
+  // How the online game's connection stands: { line, code, connection }.
+  let online = null;
 
   function keyboardWithGame() {
     return windowFocused && document.activeElement === canvas;
@@ -50,6 +63,12 @@
         return 'The program has ended. Enter or New game starts it again.';
       case 'replay-ended':
         return 'The replay ' + watching + ' has ended' + replayEnd + '. Enter or New game starts a game.';
+      case 'online':
+        return pictureHeight === SETTINGS_HEIGHT
+          ? 'Online, the settings screen: both players\' keys act on it; Enter starts a game, Esc ends it for both.'
+          : 'Online: Esc ends the game.';
+      case 'online-ended':
+        return 'The online game has ended. Save the replay keeps it; Enter or New game starts a game here.';
       default:
         return '';
     }
@@ -61,12 +80,71 @@
     const lines = [];
     if (phase === 'ended') lines.push('The program has ended.', 'Press Enter, or click New game, to start it again.');
     if (phase === 'replay-ended') lines.push('The replay has ended.', 'Press Enter, or click New game, to start a game.');
+    if (phase === 'online-ended') lines.push('The online game has ended' + (online ? ': ' + online.line.replace(/^ended: /, '') : '') + '.');
     if (away) lines.push('The keyboard is away from the game.', 'Click the picture to give it back.');
     notice.replaceChildren(...lines.map((line) => Object.assign(document.createElement('p'), { textContent: line })));
     notice.hidden = lines.length === 0 || asking;
     let text = remark || statusText();
-    if (away && (phase === 'play' || phase === 'replay')) text += ' The keyboard is away from the game: click the picture to give it back.';
+    if (away && (phase === 'play' || phase === 'replay' || phase === 'online')) text += ' The keyboard is away from the game: click the picture to give it back.';
     status.textContent = text;
+    showOnline();
+  }
+
+  // The link that joins the game of `code`, on this page's address.
+  function joiningLink(code) {
+    const link = new URL(location.pathname, location.href);
+    link.searchParams.set('join', code);
+    if (relayField.value !== defaultRelay) link.searchParams.set('relay', relayField.value);
+    return link.href;
+  }
+
+  // The connection line: how the online game stands and, while a host waits,
+  // the code and the link to give the friend.
+  function showOnline() {
+    onlineLine.hidden = online === null;
+    leaveButton.hidden = phase !== 'online';
+    if (online === null) return;
+    const parts = [document.createTextNode(online.line.charAt(0).toUpperCase() + online.line.slice(1) + '.')];
+    if (online.code && online.connection === 'waiting' && phase === 'online') {
+      const link = Object.assign(document.createElement('a'), { href: joiningLink(online.code), id: 'join-link' });
+      link.textContent = link.href;
+      parts.push(document.createTextNode(' Give the friend the code '),
+        Object.assign(document.createElement('b'), { id: 'session-code', textContent: online.code }),
+        document.createTextNode(', or this link: '), link);
+    }
+    onlineLine.replaceChildren(...parts);
+  }
+
+  function goOnline(join) {
+    remark = '';
+    online = { line: join ? 'connecting' : 'asking the relay for a game', code: '', connection: 'waiting' };
+    canvas.focus();
+    game.online(relayField.value.trim(), join);
+    update();
+  }
+
+  function hostOnline() {
+    leaveFirst(() => goOnline(''));
+  }
+
+  function joinOnline() {
+    const join = joinCode.value.trim();
+    if (!join) {
+      remark = 'Type the friend\'s session code (or HOST:PORT/CODE) to join the game.';
+      update();
+      joinCode.focus();
+      return;
+    }
+    leaveFirst(() => goOnline(join));
+  }
+
+  // An online game going on is left only when the player says so.
+  function leaveFirst(then) {
+    if (phase !== 'online') {
+      then();
+      return;
+    }
+    askFirst('An online game is going on. Leave it?', then);
   }
 
   function giveKeyboardBack() {
@@ -113,6 +191,10 @@
   }
 
   function newGame() {
+    if (phase === 'online') {
+      leaveFirst(play);
+      return;
+    }
     if (!somethingToLose()) {
       play();
       return;
@@ -209,14 +291,18 @@
     game.on('run-started', (run) => {
       startedAt = run.startedAt;
       gameEnds = 0;
-      phase = game.running() === 'play' ? 'play' : 'replay';
+      phase = game.running() === 'play' ? 'play' : game.running() === 'online' ? 'online' : 'replay';
+      if (phase !== 'online') online = null;
       watching = run.name;
       update();
     });
     game.on('run-ended', (result) => {
       // Another run was asked for: it says what it is when it starts.
       if (result.outcome === 'stopped') return;
-      if (result.outcome === 'error') {
+      if (result.kind === ONLINE_KIND) {
+        phase = 'online-ended';
+        online = { line: result.outcome === 'error' ? 'ended: ' + result.message : result.message, code: '', connection: 'ended' };
+      } else if (result.outcome === 'error') {
         remark = result.name + ' cannot be played: ' + result.message + '.';
         replayEnd = '';
         phase = 'replay-ended';
@@ -234,6 +320,10 @@
       gameEnds += 1;
     });
     game.on('pads', showPads);
+    game.on('online', (status) => {
+      online = status;
+      update();
+    });
     game.on('picture', (height) => {
       if (height === pictureHeight) return;
       pictureHeight = height;
@@ -249,16 +339,30 @@
     document.getElementById('watch-replay').addEventListener('click', () => replayFile.click());
     document.getElementById('save-replay').addEventListener('click', saveReplay);
     document.getElementById('save-gif').addEventListener('click', saveAnimatedPicture);
+    document.getElementById('host-online').addEventListener('click', hostOnline);
+    document.getElementById('join-online').addEventListener('click', joinOnline);
+    joinCode.addEventListener('keydown', (event) => {
+      if (event.code === 'Enter' || event.code === 'NumpadEnter') joinOnline();
+    });
+    leaveButton.addEventListener('click', () => {
+      game.leave();
+      canvas.focus();
+    });
     replayFile.addEventListener('change', () => {
       const file = replayFile.files[0];
       replayFile.value = '';
       if (file) file.text().then((text) => watch(text, file.name));
     });
     canvas.addEventListener('keydown', (event) => {
-      const over = phase === 'ended' || phase === 'replay-ended';
+      const over = phase === 'ended' || phase === 'replay-ended' || phase === 'online-ended';
       if (over && (event.code === 'Enter' || event.code === 'NumpadEnter') && !event.repeat) play();
     });
-    play();
+    if (address.get('join')) {
+      joinCode.value = address.get('join');
+      goOnline(address.get('join'));
+    } else {
+      play();
+    }
     return game;
   }
 
@@ -289,7 +393,7 @@
   // A click anywhere on the game's area keeps the keyboard with the game;
   // the buttons still work, without taking it.
   document.querySelector('main').addEventListener('mousedown', (event) => {
-    if (asking || !game) return;
+    if (asking || !game || event.target.tagName === 'INPUT' || event.target.tagName === 'A') return;
     event.preventDefault();
     giveKeyboardBack();
   });
@@ -324,5 +428,8 @@
     state: () => (game ? game.testHook.state() : null),
     gameEnds: () => (game ? game.testHook.gameEnds() : []),
     lastRun: () => (game ? game.testHook.lastRun() : null),
+    checkpoints: () => (game ? game.testHook.checkpoints() : []),
+    online: () => (game ? game.testHook.online() : null),
+    counts: () => (game ? game.testHook.counts() : null),
   };
 })();

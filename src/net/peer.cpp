@@ -190,7 +190,7 @@ void Peer::handle(const Start& start) {
 }
 
 void Peer::start(std::int64_t clock, std::uint32_t seed) {
-  run_.emplace(clock, seed);
+  run_.emplace(clock, seed, options_.saveEvery);
   status_.connection = Connection::Connected;
   lastReal_ = real_;
 }
@@ -352,7 +352,7 @@ void Peer::catchUp() {
 }
 
 void Peer::sendUpTo(Nanoseconds now, bool always) {
-  if (!always && now - lastUpToReal_ < upToInterval) return;
+  if (!always && now - lastUpToReal_ < options_.upToEvery) return;
   // Every key from now on is stamped at the virtual now plus the input
   // delay or later.
   ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);
@@ -389,10 +389,8 @@ void Peer::writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace) {
                                 [before, upToPlace](const Mark& mark) {
                                   return mark.now >= before || mark.place > upToPlace;
                                 });
-  if (checkpoints_ != nullptr) {
-    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark)
-      *checkpoints_ << mark->checkpoint << '\n';
-    checkpoints_->flush();
+  if (checkpoints_) {
+    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark) checkpoints_(mark->checkpoint);
   }
   checkpointsDue_.erase(checkpointsDue_.begin(), due);
 }
@@ -446,7 +444,7 @@ void Peer::end(std::string reason, Nanoseconds stop) {
     if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
   }
   writeCheckpoints(run_->machine().now() + 1, run_->place());
-  if (checkpoints_ != nullptr) *checkpoints_ << run_->lastCheckpoint() << '\n' << std::flush;
+  if (checkpoints_) checkpoints_(run_->lastCheckpoint());
 }
 
 run::Script Peer::replay() const {

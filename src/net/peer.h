@@ -22,6 +22,7 @@
 // before every frame, machine() for the picture, status() for the title.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,13 @@ struct PeerOptions {
   std::int64_t clock = platform::noonHundredths;
   std::uint32_t seed = 0;
   Nanoseconds inputDelay = defaultInputDelay;
+  // How often the run is saved (virtual time), and how often this side says
+  // how far it has come when it has no key to send (real time). Less often
+  // costs a host whose copies and messages are dear (the page) less, for a
+  // little more game run again when going back and a friend certain of this
+  // side's keys a little later.
+  Nanoseconds saveEvery = saveInterval;
+  Nanoseconds upToEvery = upToInterval;
 };
 
 enum class Connection { WaitingForFriend, Connected, FriendLeft, Ended };
@@ -109,9 +117,17 @@ class Peer {
   // The session's replay: the merged events up to what both sides know,
   // stopping there (where the session ended, once it has).
   run::Script replay() const;
-  // A checkpoint line at every game end once it is certain, and the last
-  // one at the end; `out` must outlive the peer.
-  void writeCheckpoints(std::ostream& out) { checkpoints_ = &out; }
+  // A checkpoint line (without newline) at every game end once it is
+  // certain, and the last one at the end, each handed to `take` at once.
+  void takeCheckpoints(std::function<void(const std::string& line)> take) {
+    checkpoints_ = std::move(take);
+  }
+  // The same lines written to `out`, each flushed; `out` must outlive the
+  // peer. (Written here, so that a host that never writes to a stream, as
+  // the page, has no stream code.)
+  void writeCheckpoints(std::ostream& out) {
+    takeCheckpoints([&out](const std::string& line) { out << line << '\n' << std::flush; });
+  }
   const PeerCounts& counts() const;
   Player player() const { return options_.player; }
   // The virtual now this side has reached.
@@ -170,7 +186,7 @@ class Peer {
   MergedKeys merged_;
   TimeSync sync_;
   std::vector<Held> held_;
-  std::ostream* checkpoints_ = nullptr;
+  std::function<void(const std::string& line)> checkpoints_;
 
   Nanoseconds now_ = 0;  // this side's virtual now
   std::optional<Nanoseconds> lastReal_;

@@ -27,7 +27,8 @@ void RollbackRun::StepWatch::observe(const cycle::Step& step, const game::Record
   if (step.end != game::GameEnd::None) progress_.ended = step.end;
 }
 
-RollbackRun::RollbackRun(std::int64_t clock, std::uint32_t seed) : run_(gameOf(clock, seed)) {
+RollbackRun::RollbackRun(std::int64_t clock, std::uint32_t seed, Nanoseconds saveEvery)
+    : run_(gameOf(clock, seed)), saveEvery_(saveEvery) {
   run_.addObserver(watch_);
   save();
 }
@@ -120,7 +121,7 @@ void RollbackRun::noteMarks() {
 }
 
 void RollbackRun::saveIfDue() {
-  if (run_.machine().now() < nowOf(saves_.back()->run) + saveInterval) return;
+  if (run_.machine().now() < nowOf(saves_.back()->run) + saveEvery_) return;
   save();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The run of an online game, which may have to go back: the game run place
 // by place as a live host runs it, with the keyboard fed from the merged key
-// events, and the run saved at places every saveInterval of virtual time.
+// events, and the run saved at places every so often in virtual time
+// (saveInterval unless told).
 // When an event turns up for a time the run has passed, the run goes back to
 // the latest save that had not yet delivered it and runs on again from
 // there, headless, with the event in place.
@@ -50,8 +51,8 @@ struct RollbackCounts {
 class RollbackRun {
  public:
   // A machine at the time of day `clock` whose generator holds `seed` after
-  // start-up, with no key events yet.
-  RollbackRun(std::int64_t clock, std::uint32_t seed);
+  // start-up, with no key events yet, saved every `saveEvery` of virtual time.
+  RollbackRun(std::int64_t clock, std::uint32_t seed, Nanoseconds saveEvery = saveInterval);
 
   const platform::Machine& machine() const { return run_.machine(); }
   const cycle::Cycle& cycle() const { return run_.cycle(); }
@@ -121,6 +122,7 @@ class RollbackRun {
   void goBackTo(std::size_t save);
 
   run::ScriptRun run_;
+  Nanoseconds saveEvery_;
   Progress progress_;
   StepWatch watch_{progress_};
   std::deque<std::unique_ptr<Save>> saves_;

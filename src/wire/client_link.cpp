@@ -6,8 +6,6 @@
 #include <future>
 #include <utility>
 
-#include "wire/code.h"
-
 namespace wire {
 
 namespace asio = boost::asio;
@@ -16,9 +14,8 @@ using Tcp = asio::ip::tcp;
 
 namespace {
 
-// How long connecting may take, and the pause between tries to come back.
+// How long connecting may take.
 constexpr auto connectTime = std::chrono::seconds(10);
-constexpr auto retryPause = std::chrono::milliseconds(250);
 // How long a leaving player waits for its connection to close cleanly.
 constexpr auto leaveTime = std::chrono::seconds(1);
 
@@ -37,8 +34,7 @@ std::string connectFailure(const boost::system::error_code& error) {
 ClientLink::ClientLink(std::string host, std::string port, Hello hello, Limits::Duration rejoinTime)
     : host_(std::move(host)),
       port_(std::move(port)),
-      hello_(std::move(hello)),
-      rejoinTime_(rejoinTime),
+      handshake_(std::move(hello), rejoinTime),
       resolver_(io_.context()),
       retry_(io_.context()) {
   asio::post(io_.context(), [this] { connect(); });
@@ -66,7 +62,7 @@ ClientLink::~ClientLink() {
 void ClientLink::send(std::string message) {
   asio::post(io_.context(), [this, message = std::move(message)]() mutable {
     if (closed_) return;
-    if (open_) {
+    if (handshake_.open()) {
       connection_->deliver(std::move(message));
     } else {
       waiting_.push_back(std::move(message));
@@ -115,77 +111,53 @@ void ClientLink::onConnected(const std::shared_ptr<Connection::Stream>& stream) 
     connection_ = std::make_shared<Connection>(std::move(*stream));
     connection_->listen([this](std::string message) { onMessage(std::move(message)); },
                         [this](const Peer::Gone& gone) { onLost(gone.reason); });
-    connection_->deliver(helloMessage(hello_));
+    connection_->deliver(handshake_.hello());
   });
 }
 
 void ClientLink::onMessage(std::string message) {
-  const Reply reply = readReply(message);
-  switch (reply.kind) {
-    case Reply::Kind::Session:
-      mailbox_.setCode(reply.code);
-      hello_.code = canonicalCode(reply.code).value_or("");
-      break;
-    case Reply::Kind::Paired:
-      // From now on a lost connection comes back to this seat.
-      hello_ = Hello{Role::Rejoin, hello_.code, reply.token};
-      mailbox_.setPlayer(reply.player);
-      mailbox_.setToken(reply.token);
-      if (lost_) mailbox_.arrive(backMessage());
-      lost_ = false;
-      open_ = true;
-      while (!waiting_.empty()) {
-        connection_->deliver(std::move(waiting_.front()));
-        waiting_.pop_front();
-      }
-      mailbox_.setState(net::LinkState::Open);
-      break;
-    case Reply::Kind::Refused:
-      // Refused on the way back: the game is over at the meeting point.
-      closeWith(lost_ ? "the connection was lost" : reply.reason);
-      break;
-    case Reply::Kind::Ended:
-      closeWith(reply.reason);
-      break;
-    case Reply::Kind::Away:
-    case Reply::Kind::Back:
-    case Reply::Kind::Other:
-      if (open_) mailbox_.arrive(std::move(message));
-      break;
+  ClientHandshake::Heard heard = handshake_.heard(std::move(message));
+  if (heard.code) mailbox_.setCode(*heard.code);
+  if (heard.opened) {
+    mailbox_.setPlayer(handshake_.player());
+    mailbox_.setToken(handshake_.token());
   }
+  for (std::string& each : heard.forSession) mailbox_.arrive(std::move(each));
+  if (heard.opened) {
+    while (!waiting_.empty()) {
+      connection_->deliver(std::move(waiting_.front()));
+      waiting_.pop_front();
+    }
+    mailbox_.setState(net::LinkState::Open);
+  }
+  if (heard.closed) closeWith(*heard.closed);
 }
 
 void ClientLink::onLost(const std::string& reason) {
   connection_ = nullptr;
   if (closed_) return;
-  if (!open_ && !lost_) {
-    closeWith(reason == "a message was too big" ? reason : "the connection was lost");
-    return;
-  }
-  if (!lost_) {
-    lost_ = true;
-    lostAt_ = std::chrono::steady_clock::now();
-    open_ = false;
-    mailbox_.setState(net::LinkState::Connecting);
-    mailbox_.arrive(awayMessage());
-  }
-  retryLater();
+  afterGone(handshake_.gone(reason == "a message was too big" ? reason : "the connection was lost",
+                            std::chrono::steady_clock::now()));
 }
 
 void ClientLink::onConnectFailed(const boost::system::error_code& error) {
   connection_ = nullptr;
-  if (lost_) {
+  afterGone(handshake_.gone(connectFailure(error), std::chrono::steady_clock::now()));
+}
+
+void ClientLink::afterGone(const ClientHandshake::Gone& gone) {
+  if (gone.away) {
+    mailbox_.setState(net::LinkState::Connecting);
+    mailbox_.arrive(awayMessage());
+  }
+  if (gone.retry) {
     retryLater();
   } else {
-    closeWith(connectFailure(error));
+    closeWith(gone.reason);
   }
 }
 
 void ClientLink::retryLater() {
-  if (std::chrono::steady_clock::now() - lostAt_ > rejoinTime_) {
-    closeWith("the connection was lost");
-    return;
-  }
   retry_.expires_after(retryPause);
   retry_.async_wait([this](boost::system::error_code error) {
     if (!error && !closed_) connect();
@@ -194,7 +166,6 @@ void ClientLink::retryLater() {
 
 void ClientLink::closeWith(const std::string& reason) {
   closed_ = true;
-  open_ = false;
   waiting_.clear();
   if (connection_) connection_->drop();
   mailbox_.close(reason);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "net/link.h"
+#include "wire/client_handshake.h"
 #include "wire/connection.h"
-#include "wire/handshake.h"
 #include "wire/io_thread.h"
 #include "wire/limits.h"
 #include "wire/mailbox.h"
@@ -49,6 +49,7 @@ class ClientLink : public net::Link {
   void onMessage(std::string message);
   void onLost(const std::string& reason);
   void onConnectFailed(const boost::system::error_code& error);
+  void afterGone(const ClientHandshake::Gone& gone);
   void retryLater();
   void closeWith(const std::string& reason);
 
@@ -56,15 +57,11 @@ class ClientLink : public net::Link {
   Mailbox mailbox_;
   std::string host_;
   std::string port_;
-  Hello hello_;
-  Limits::Duration rejoinTime_;
+  ClientHandshake handshake_;
   boost::asio::ip::tcp::resolver resolver_;
   boost::asio::steady_timer retry_;
   std::shared_ptr<Connection> connection_;
   std::deque<std::string> waiting_;
-  std::chrono::steady_clock::time_point lostAt_;
-  bool open_ = false;
-  bool lost_ = false;
   bool closed_ = false;
 };
 

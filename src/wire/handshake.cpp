@@ -9,26 +9,29 @@
 namespace wire {
 namespace {
 
+// Written in the order the fields are documented; read as the game's
+// messages are (net/messages.cpp), with the one JSON reader both need.
 using Json = nlohmann::ordered_json;
+using Read = nlohmann::json;
 
 Json message(const char* type) { return Json{{"v", protocolVersion}, {"t", type}}; }
 
 // A whole-number field, or 0 when it is missing or not a whole number.
-int intField(const Json& json, const char* key) {
+int intField(const Read& json, const char* key) {
   const auto field = json.find(key);
   return field != json.end() && field->is_number_integer() ? field->get<int>() : 0;
 }
 
 // The parsed object of a message of this version, or a null value.
-Json versionedObject(const std::string& text) {
-  Json json = Json::parse(text, nullptr, false);
+Read versionedObject(const std::string& text) {
+  Read json = Read::parse(text, nullptr, false);
   if (!json.is_object() || intField(json, "v") != protocolVersion) return nullptr;
   const auto type = json.find("t");
   if (type == json.end() || !type->is_string()) return nullptr;
   return json;
 }
 
-std::string stringField(const Json& json, const char* key) {
+std::string stringField(const Read& json, const char* key) {
   const auto field = json.find(key);
   return field != json.end() && field->is_string() ? field->get<std::string>() : std::string{};
 }
@@ -54,7 +57,7 @@ std::string helloMessage(const Hello& hello) {
 }
 
 std::optional<Hello> readHello(const std::string& text) {
-  const Json json = versionedObject(text);
+  const Read json = versionedObject(text);
   if (json.is_null() || json["t"] != "hello") return std::nullopt;
   const std::string role = stringField(json, "role");
   Hello hello;
@@ -106,7 +109,7 @@ std::string endedMessage(const std::string& reason) {
 
 Reply readReply(const std::string& text) {
   Reply reply;
-  const Json json = versionedObject(text);
+  const Read json = versionedObject(text);
   if (json.is_null()) return reply;
   const std::string type = json["t"];
   if (type == "session") {

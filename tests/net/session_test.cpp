@@ -103,6 +103,19 @@ TEST(Session, ALinkThatGoesDownMidGameComesBackAndTheGameGoesOnExactly) {
   EXPECT_EQ(session.host.status.reason, "the game is over");
 }
 
+TEST(Session, SavesAndWordsOfProgressLessOftenPlayTheSameGame) {
+  // As the page plays: a save every 48 ms of game, a word of how far it has
+  // come every 48 ms.
+  SessionSetup setup;
+  setup.link = {150 * ms, 75 * ms, 11};
+  setup.saveEvery = 48 * ms;
+  setup.upToEvery = 48 * ms;
+  const SessionResult session = playSession(fineTwoPlayers(), setup);
+  expectSameGame(session);
+  EXPECT_EQ(session.host.status.reason, "the game is over");
+  EXPECT_GT(session.host.counts.rollbacks.rollbacks, 0U);
+}
+
 TEST(Session, AFriendWhoDoesNotComeBackEndsTheSessionWithTheReplayKept) {
   SessionSetup setup;
   setup.link = {50 * ms, 0, 5};

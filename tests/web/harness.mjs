@@ -97,6 +97,15 @@ export async function hold(page, key, milliseconds) {
   await page.keyboard.up(key);
 }
 
+// Makes the page look hidden or shown to its own script, as switching tabs
+// does (a headless browser never hides a page by itself).
+export async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 // Waits until the test hook's state passes `test`; the state, or an error
 // naming `what` after `timeout` ms.
 export async function waitForState(page, what, test, timeout = 15000) {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 
-import { hold, openGame, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
+import { hold, openGame, setHidden, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
 
 // The canvas must show what the simulator draws for the replay of what was
 // played so far, and the record, the screen's text and mode must match.
@@ -15,15 +15,6 @@ function expectAsSimulator(answer) {
   assert.ok(Buffer.from(answer.canvas, 'base64').equals(expected.screen.data), 'the canvas differs from the simulator\'s screen');
   assert.equal(answer.text, expected.text);
   assert.equal(answer.record, expected.record);
-}
-
-// Makes the page look hidden or shown to its own script, as switching tabs
-// does (a headless browser never hides a page by itself).
-async function setHidden(page, hidden) {
-  await page.evaluate((value) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
 }
 
 // The canvas's box on the page: always 4:3, whatever the mode.

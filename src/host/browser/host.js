@@ -6,6 +6,7 @@
 
 Module.kiemuraPage = (function () {
   const PLAY = 1;
+  const ONLINE = 4;
   const KEY_DOWN = 1;
   const KEY_UP = 2;
   const FOCUS_LOST = 3;
@@ -25,7 +26,12 @@ Module.kiemuraPage = (function () {
   const runs = [];
   const questions = [];
   const asked = [];
-  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [], pads: [] };
+  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [], pads: [], online: [] };
+  // The online game's WebSocket and what it did that the host has not taken
+  // yet; the player's wish to leave that game.
+  let socket = null;
+  const socketEvents = [];
+  let leaving = false;
   // The keys down as the game has been told, by KeyboardEvent.code.
   const held = new Set();
   let hidden = typeof document !== 'undefined' && document.hidden;
@@ -59,7 +65,7 @@ Module.kiemuraPage = (function () {
 
   function queueKey(kind, code, pads) {
     // Keys reach only a game played at the keyboard; a replay plays its own.
-    if (current && current.kind === PLAY) keys.push({ kind, code, pads, time: performance.now() });
+    if (current && (current.kind === PLAY || current.kind === ONLINE)) keys.push({ kind, code, pads, time: performance.now() });
   }
 
   // The game hears the gamepads only while it has the keyboard.
@@ -192,8 +198,49 @@ Module.kiemuraPage = (function () {
     standingStill = still;
   }
 
-  function request(kind, script, name) {
-    return new Promise((resolve) => runs.push({ kind, script, name, resolve }));
+  function request(kind, script, name, online) {
+    return new Promise((resolve) => runs.push(Object.assign({ kind, script, name, resolve }, online)));
+  }
+
+  const SOCKET_OPENED = 1;
+  const SOCKET_MESSAGE = 2;
+  const SOCKET_CLOSED = 3;
+
+  function socketClose() {
+    const open = socket;
+    socket = null;
+    socketEvents.length = 0;
+    if (open) open.close();
+  }
+
+  // A socket of its own for each try; what an older one does is not heard.
+  function socketOpen(url) {
+    socketClose();
+    let ws = null;
+    try {
+      ws = new WebSocket(url);
+    } catch (error) {
+      socketEvents.push({ kind: SOCKET_CLOSED, text: 'not an address: ' + url });
+      return;
+    }
+    socket = ws;
+    let opened = false;
+    ws.onopen = () => {
+      opened = true;
+      if (socket === ws) socketEvents.push({ kind: SOCKET_OPENED });
+    };
+    ws.onmessage = (event) => {
+      if (socket === ws && typeof event.data === 'string') socketEvents.push({ kind: SOCKET_MESSAGE, text: event.data });
+    };
+    ws.onclose = () => {
+      if (socket !== ws) return;
+      socket = null;
+      socketEvents.push({ kind: SOCKET_CLOSED, text: opened ? 'the connection was lost' : 'no connection could be made to ' + url });
+    };
+  }
+
+  function leave() {
+    if (current && current.kind === ONLINE) leaving = true;
   }
 
   function ask(withCanvas) {
@@ -204,6 +251,7 @@ Module.kiemuraPage = (function () {
     attach,
     request,
     ask,
+    leave,
     toggleFullScreen,
     standStill,
     on(name, listener) {
@@ -221,7 +269,8 @@ Module.kiemuraPage = (function () {
 
     // What the host calls.
     poll() {
-      return (keys.length ? 1 : 0) | (hidden || standingStill ? 2 : 0) | (runs.length ? 4 : 0) | (questions.length ? 8 : 0);
+      return (keys.length ? 1 : 0) | (hidden || standingStill ? 2 : 0) | (runs.length ? 4 : 0) |
+        (questions.length ? 8 : 0) | (leaving ? 16 : 0);
     },
     takeKey() {
       const event = keys.shift();
@@ -254,6 +303,35 @@ Module.kiemuraPage = (function () {
       const run = taken || current;
       return run ? run.startedAt : new Date();
     },
+    takeLeave() {
+      const asked = leaving;
+      leaving = false;
+      return asked;
+    },
+    socketOpen,
+    socketClose,
+    socketSend(message) {
+      if (socket && socket.readyState === WebSocket.OPEN) socket.send(message);
+    },
+    takeSocketEvent() {
+      return socketEvents.shift();
+    },
+    checkpoint(line) {
+      const checkpoint = JSON.parse(line);
+      current.checkpoints.push(line);
+      if (['esc', 'trail', 'wall'].includes(checkpoint.end)) {
+        const gameEnd = { at: String(checkpoint.t), end: checkpoint.end, record: JSON.stringify(checkpoint.record) };
+        current.gameEnds.push(gameEnd);
+        emit('game-ended', gameEnd);
+      }
+    },
+    onlineCounts(counts) {
+      current.counts = counts;
+    },
+    onlineStatus(status) {
+      current.online = status;
+      emit('online', status);
+    },
     takeQuestion() {
       const question = questions.shift();
       if (question) asked.push(question);
@@ -283,7 +361,9 @@ Module.kiemuraPage = (function () {
       current = taken;
       taken = null;
       current.gameEnds = [];
+      current.checkpoints = [];
       keys.length = 0;
+      leaving = false;
       // The new run has no pads yet: it seats them at its first reading.
       padsHandedOver = false;
       emit('run-started', current);
@@ -306,7 +386,15 @@ Module.kiemuraPage = (function () {
       current = null;
       taken = null;
       keys.length = 0;
-      const result = { kind: run.kind, name: run.name, outcome, message, record, gameEnds: run.gameEnds || [] };
+      socketClose();
+      // An online game's record at its end is its last checkpoint line's.
+      const checkpoints = run.checkpoints || [];
+      if (!record && checkpoints.length) record = JSON.stringify(JSON.parse(checkpoints[checkpoints.length - 1]).record);
+      const result = {
+        kind: run.kind, name: run.name, outcome, message, record,
+        gameEnds: run.gameEnds || [], checkpoints: run.checkpoints || [], online: run.online || null,
+        counts: run.counts || null,
+      };
       lastResult = result;
       emit('pads', []);
       run.resolve(result);
@@ -320,6 +408,8 @@ Module.kiemura = (function (page) {
   const PLAY = 1;
   const REPLAY = 2;
   const FAST = 3;
+  const ONLINE = 4;
+  const KINDS = ['', 'play', 'replay', 'fast', 'online'];
   return {
     // Takes the keyboard of the canvas and shows the game in it; `screen`
     // is the element that goes full-screen (the canvas when not given).
@@ -328,6 +418,13 @@ Module.kiemura = (function (page) {
     // when that run ends, with how it ended and the game ends it saw.
     play: () => page.request(PLAY, '', ''),
     replay: (script, name) => page.request(REPLAY, script, name),
+    // A two-player game with a friend elsewhere, through the relay at
+    // `relay` (ws://HOST:PORT/): hosted when `join` is empty, else joining
+    // the game of that code, or straight the game at HOST:PORT/CODE. The
+    // promise resolves when the session ends.
+    online: (relay, join) => page.request(ONLINE, '', 'online', { relay, join: join || '' }),
+    // Ends the online game going on; the friend is told.
+    leave: () => page.leave(),
     toggleFullScreen: () => page.toggleFullScreen(),
     // Stands the game still while the page asks or shows something over
     // it (held keys go up); false lets it go on from where it stood.
@@ -364,12 +461,13 @@ Module.kiemura = (function (page) {
       return HEAPU8.slice(data, data + length);
     },
     // 'run-started', 'run-ended', 'game-ended', 'picture', 'pads' (which
-    // gamepad plays for which player: [{ player, index, name }]).
+    // gamepad plays for which player: [{ player, index, name }]), 'online'
+    // (how the online game's connection stands: { line, code, connection }).
     on: (name, listener) => page.on(name, listener),
     // The kind of run going on ('play', 'replay', 'fast'), or null.
     running() {
       const run = page.current();
-      return run ? ['', 'play', 'replay', 'fast'][run.kind] : null;
+      return run ? KINDS[run.kind] : null;
     },
 
     // For tests: a replay as fast as it goes, and what the page shows.
@@ -379,7 +477,7 @@ Module.kiemura = (function (page) {
       state() {
         const run = page.current();
         return {
-          running: run ? ['', 'play', 'replay', 'fast'][run.kind] : null,
+          running: run ? KINDS[run.kind] : null,
           pictureHeight: page.pictureHeight(),
           gameEnds: run ? run.gameEnds.length : 0,
         };
@@ -389,7 +487,22 @@ Module.kiemura = (function (page) {
         const run = page.current();
         return run ? run.gameEnds : [];
       },
-      // How the last run that ended went: outcome, message, record, game ends.
+      // The online game's checkpoint lines so far, and how its connection stands.
+      checkpoints() {
+        const run = page.current();
+        return run ? run.checkpoints : [];
+      },
+      online() {
+        const run = page.current();
+        return run ? run.online || null : null;
+      },
+      // What the online game going on has cost so far (the host's onlineCounts).
+      counts() {
+        const run = page.current();
+        return run ? run.counts || null : null;
+      },
+      // How the last run that ended went: outcome, message, record, game
+      // ends (and an online game's checkpoint lines and last status).
       lastRun: () => page.lastResult(),
     },
   };

@@ -14,8 +14,16 @@ double kiemura_page_local_hundredths();
 int kiemura_page_take_key(char* code, int codeSize, double* time);
 int kiemura_page_taken_pads(void* pads, int most);
 void kiemura_page_pads_playing(int player1, int player2);
-int kiemura_page_take_run(char** script, char** name);
+int kiemura_page_take_run(char** script, char** name, char** relay, char** join);
 int kiemura_page_take_question();
+int kiemura_page_take_leave();
+void kiemura_page_socket_open(const char* url);
+void kiemura_page_socket_send(const char* message);
+void kiemura_page_socket_close();
+int kiemura_page_take_socket_event(char** text);
+void kiemura_page_checkpoint(const char* line);
+void kiemura_page_online_status(const char* line, const char* code, const char* connection);
+void kiemura_page_online_counts(const char* counts);
 void kiemura_page_show(const std::uint8_t* rgba, int height, int first, int last);
 void kiemura_page_run_started(int kind);
 void kiemura_page_game_ended(const char* at, const char* end, const char* record);
@@ -91,28 +99,67 @@ void padsPlaying(const std::array<int, padSlotCount>& players) {
 std::optional<RunRequest> takeRun() {
   char* script = nullptr;
   char* name = nullptr;
-  const int kind = kiemura_page_take_run(&script, &name);
+  char* relay = nullptr;
+  char* join = nullptr;
+  const int kind = kiemura_page_take_run(&script, &name, &relay, &join);
   if (kind == 0) return std::nullopt;
   RunRequest request;
   request.script = takeString(script);
   request.name = takeString(name);
-  request.kind = kind == 1 ? RunKind::Play : kind == 2 ? RunKind::Replay : RunKind::Fast;
+  request.relay = takeString(relay);
+  request.join = takeString(join);
+  request.kind = kind == 1   ? RunKind::Play
+                 : kind == 2 ? RunKind::Replay
+                 : kind == 3 ? RunKind::Fast
+                             : RunKind::Online;
   return request;
 }
 
 bool takeQuestion() { return kiemura_page_take_question() != 0; }
+
+bool takeLeave() { return kiemura_page_take_leave() != 0; }
+
+void socketOpen(const std::string& url) { kiemura_page_socket_open(url.c_str()); }
+void socketSend(const std::string& message) { kiemura_page_socket_send(message.c_str()); }
+void socketClose() { kiemura_page_socket_close(); }
+
+std::optional<SocketEvent> takeSocketEvent() {
+  char* text = nullptr;
+  const int kind = kiemura_page_take_socket_event(&text);
+  if (kind == 0) return std::nullopt;
+  SocketEvent event;
+  event.kind = kind == 1   ? SocketEvent::Kind::Opened
+               : kind == 2 ? SocketEvent::Kind::Message
+                           : SocketEvent::Kind::Closed;
+  event.text = takeString(text);
+  return event;
+}
+
+void checkpoint(std::string_view line) { kiemura_page_checkpoint(std::string(line).c_str()); }
+
+void onlineStatus(std::string_view line, std::string_view code, std::string_view connection) {
+  kiemura_page_online_status(std::string(line).c_str(), std::string(code).c_str(),
+                             std::string(connection).c_str());
+}
 
 void show(std::span<const std::uint8_t> rgba, int height, int first, int last) {
   kiemura_page_show(rgba.data(), height, first, last);
 }
 
 void runStarted(RunKind kind) {
-  kiemura_page_run_started(kind == RunKind::Play ? 1 : kind == RunKind::Replay ? 2 : 3);
+  kiemura_page_run_started(kind == RunKind::Play     ? 1
+                           : kind == RunKind::Replay ? 2
+                           : kind == RunKind::Fast   ? 3
+                                                     : 4);
 }
 
 void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson) {
   kiemura_page_game_ended(std::string(at).c_str(), std::string(end).c_str(),
                           std::string(recordJson).c_str());
+}
+
+void onlineCounts(std::string_view countsJson) {
+  kiemura_page_online_counts(std::string(countsJson).c_str());
 }
 
 void answer(const Answer& a) {

@@ -24,6 +24,8 @@ inline constexpr int keysWaiting = 1;
 inline constexpr int hidden = 2;
 inline constexpr int runWaiting = 4;
 inline constexpr int questionWaiting = 8;
+// The player asked to leave the online game.
+inline constexpr int leaveWaiting = 16;
 
 // The bits of what is waiting now.
 int poll();
@@ -57,14 +59,33 @@ enum class RunKind {
   Play,    // the player at the keyboard, at real pace
   Replay,  // a replay script at real pace
   Fast,    // a replay script as fast as it goes (tests)
+  Online,  // a two-player game with a friend elsewhere
 };
 struct RunRequest {
   RunKind kind = RunKind::Play;
   std::string script;  // the replay's text (Replay and Fast)
   std::string name;    // its file name, for messages
+  std::string relay;   // Online: the relay's address, ws://HOST:PORT/
+  std::string join;    // Online: the code or HOST:PORT/CODE to join; empty to host
 };
 // The oldest run asked for, if any.
 std::optional<RunRequest> takeRun();
+
+// Takes the player's wish to leave the online game; says whether there was one.
+bool takeLeave();
+
+// The page's WebSocket, one at a time, for the online game's link: opening
+// one closes the one before, and nothing more is heard from that.
+void socketOpen(const std::string& url);
+void socketSend(const std::string& message);
+void socketClose();
+struct SocketEvent {
+  enum class Kind { Opened, Message, Closed };
+  Kind kind = Kind::Opened;
+  std::string text;  // the message, or why the socket closed in a player's words
+};
+// The oldest thing the socket did that has not been taken, if any.
+std::optional<SocketEvent> takeSocketEvent();
 
 // Takes the oldest question waiting (for the state of the run between two
 // steps); says whether there was one.
@@ -78,6 +99,16 @@ void show(std::span<const std::uint8_t> rgba, int height, int first, int last);
 void runStarted(RunKind kind);
 // A game ended at `at` ("esc", "trail" or "wall"); the record as it ended.
 void gameEnded(std::string_view at, std::string_view end, std::string_view recordJson);
+// A checkpoint line of the online game (a game end's, or the last one).
+void checkpoint(std::string_view line);
+// How the online game's connection stands: the line to show, the session
+// code to give the friend (empty when none), and "waiting", "connected",
+// "left" or "ended".
+void onlineStatus(std::string_view line, std::string_view code, std::string_view connection);
+// What the online game has cost so far, as one JSON object: the peer's
+// rollbacks and the game time run again, and the frames' time (those that
+// went back and those that did not).
+void onlineCounts(std::string_view countsJson);
 // The answer to a question: the replay of the run so far, the record, the
 // screen's text and its colour indices (640 per row, `height` rows).
 struct Answer {

@@ -46,16 +46,58 @@ mergeInto(LibraryManager.library, {
   },
 
   kiemura_page_take_run__deps: ['$kiemuraCopyString'],
-  kiemura_page_take_run: function (script, name) {
+  kiemura_page_take_run: function (script, name, relay, join) {
     const request = Module.kiemuraPage.takeRun();
     if (!request) return 0;
     HEAPU32[script >> 2] = kiemuraCopyString(request.script || '');
     HEAPU32[name >> 2] = kiemuraCopyString(request.name || '');
+    HEAPU32[relay >> 2] = kiemuraCopyString(request.relay || '');
+    HEAPU32[join >> 2] = kiemuraCopyString(request.join || '');
     return request.kind;
   },
 
   kiemura_page_take_question: function () {
     return Module.kiemuraPage.takeQuestion() ? 1 : 0;
+  },
+
+  kiemura_page_take_leave: function () {
+    return Module.kiemuraPage.takeLeave() ? 1 : 0;
+  },
+
+  kiemura_page_socket_open: function (url) {
+    Module.kiemuraPage.socketOpen(UTF8ToString(url));
+  },
+
+  kiemura_page_socket_send: function (message) {
+    Module.kiemuraPage.socketSend(UTF8ToString(message));
+  },
+
+  kiemura_page_socket_close: function () {
+    Module.kiemuraPage.socketClose();
+  },
+
+  kiemura_page_take_socket_event__deps: ['$kiemuraCopyString'],
+  kiemura_page_take_socket_event: function (text) {
+    const event = Module.kiemuraPage.takeSocketEvent();
+    if (!event) return 0;
+    HEAPU32[text >> 2] = kiemuraCopyString(event.text || '');
+    return event.kind;
+  },
+
+  kiemura_page_checkpoint: function (line) {
+    Module.kiemuraPage.checkpoint(UTF8ToString(line));
+  },
+
+  kiemura_page_online_counts: function (counts) {
+    Module.kiemuraPage.onlineCounts(JSON.parse(UTF8ToString(counts)));
+  },
+
+  kiemura_page_online_status: function (line, code, connection) {
+    Module.kiemuraPage.onlineStatus({
+      line: UTF8ToString(line),
+      code: UTF8ToString(code),
+      connection: UTF8ToString(connection),
+    });
   },
 
   kiemura_page_show: function (rgba, height, first, last) {

@@ -13,12 +13,13 @@
 #include "host/browser/key_feed.h"
 #include "host/browser/page.h"
 #include "host/browser/page_host.h"
+#include "host/browser/page_run.h"
 #include "run/script.h"
 #include "run/script_run.h"
 
 namespace host::browser {
 
-class Session : private run::StepObserver {
+class Session : public PageRun, private run::StepObserver {
  public:
   // A run as the page asked for it; throws run::ScriptError when its
   // replay script cannot be read.
@@ -29,10 +30,8 @@ class Session : private run::StepObserver {
 
   // Runs until the program ends, the replay's stop comes or the page asks
   // for another run, then reports how it ended.
-  void run();
-
-  // Answers the page's oldest question with the state as it stands.
-  void answerQuestion();
+  void run() override;
+  void answerQuestion() override;
 
  private:
   void observe(const cycle::Step& step, const game::Record& record,

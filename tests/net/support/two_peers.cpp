@@ -38,9 +38,9 @@ class TamperingLink final : public Link {
 
 // One side: its peer, its player's events still to come, what it wrote.
 struct Side {
-  Side(Player player, const run::Script& keys, Nanoseconds inputDelay, Link& link)
+  Side(Player player, const run::Script& keys, const SessionSetup& setup, Link& link)
       : peer(PeerOptions{player, keys.clock.value_or(platform::noonHundredths),
-                         keys.seed.value_or(0), inputDelay},
+                         keys.seed.value_or(0), setup.inputDelay, setup.saveEvery, setup.upToEvery},
              link),
         player(player, keys) {
     peer.writeCheckpoints(checkpoints);
@@ -65,8 +65,8 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
   TamperingLink tampering(links.back()->second());
   Link& joinerLink =
       setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
-  Side host(Player::One, keys, setup.inputDelay, links.back()->first());
-  Side joiner(Player::Two, keys, setup.inputDelay, joinerLink);
+  Side host(Player::One, keys, setup, links.back()->first());
+  Side joiner(Player::Two, keys, setup, joinerLink);
   const Nanoseconds stop = run::stopTime(keys);
 
   Nanoseconds real = 0;

@@ -25,6 +25,8 @@ struct Outage {
 struct SessionSetup {
   LinkConditions link;
   Nanoseconds inputDelay = defaultInputDelay;
+  Nanoseconds saveEvery = saveInterval;
+  Nanoseconds upToEvery = upToInterval;
   std::vector<Outage> outages;
   // Rewrites the hashes the joiner sends (a fault to be found).
   bool tamperJoinerHashes = false;

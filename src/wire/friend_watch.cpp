@@ -1,0 +1,39 @@
+#include "wire/friend_watch.h"
+
+#include <utility>
+
+#include "wire/handshake.h"
+
+namespace wire {
+
+void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
+  for (std::string& message : link_.receive()) inbox_.push_back(std::move(message));
+  while (!inbox_.empty()) {
+    const Reply::Kind kind = readReply(inbox_.front()).kind;
+    if (kind != Reply::Kind::Away && kind != Reply::Kind::Back) {
+      ready_.push_back(std::move(inbox_.front()));
+      inbox_.pop_front();
+      continue;
+    }
+    // What came before the word on the connection reaches the session
+    // first; the word waits for its next update.
+    if (!ready_.empty()) break;
+    inbox_.pop_front();
+    away_ = kind == Reply::Kind::Away;
+    if (!away_) peer.rejoin(*this, now);
+  }
+  if (inbox_.empty() && ready_.empty() && link_.state() == net::LinkState::Closed) {
+    peer.quit(link_.closedReason());
+  }
+}
+
+std::vector<std::string> FriendWatch::receive() { return std::exchange(ready_, {}); }
+
+net::LinkState FriendWatch::state() const { return away_ ? net::LinkState::Closed : link_.state(); }
+
+std::string FriendWatch::closedReason() const {
+  return away_ && link_.state() != net::LinkState::Closed ? "the friend left"
+                                                          : link_.closedReason();
+}
+
+}  // namespace wire

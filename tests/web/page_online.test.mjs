@@ -1,0 +1,145 @@
+// Two pages playing one online game through the real kiemura-relay, in a
+// real Chromium: a two-player game driven by keys on both pages, with a
+// delay on the way; both save the same replay, and the simulator plays it to
+// the checkpoints both pages wrote at every game end. A join that finds no
+// game, and a host who leaves before anyone came; a hidden page pausing the
+// game on both sides; a page closed mid-game pausing its friend's, which
+// then ends cleanly.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+
+import { hold, openGame, setHidden, startBrowser } from './harness.mjs';
+import {
+  meet, simulatorCheckpoints, startDelay, startRelay, waitForConnection, waitForEnd, waitForPicture,
+} from './online.mjs';
+
+const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+async function replayOf(page) {
+  return page.evaluate(async () => (await window.kiemuraTest.snapshot()).replay);
+}
+
+// Both pages' keys: two players set on the settings screen by the host, a
+// game started by the joiner, both worms steered, the game ended by the
+// joiner's Esc and the program by the host's.
+async function playTwoPlayerGame(host, joiner) {
+  for (let row = 0; row < 7; ++row) {
+    await hold(host, 'ArrowDown', 60);
+    await pause(60);
+  }
+  await hold(host, 'ArrowRight', 60);
+  await pause(400);
+  await hold(joiner, 'Enter', 100);
+  await Promise.all([waitForPicture(host, 480), waitForPicture(joiner, 480)]);
+  await Promise.all([hold(host, 'ArrowLeft', 400), hold(joiner, 'ArrowRight', 300)]);
+  await Promise.all([hold(host, 'ArrowRight', 300), hold(joiner, 'KeyA', 400)]);
+  await hold(joiner, 'Escape', 100);
+  await Promise.all([waitForPicture(host, 400), waitForPicture(joiner, 400)]);
+  await pause(300);
+  await hold(host, 'Escape', 100);
+}
+
+describe('an online game between two pages', () => {
+  let session;
+  let relay;
+
+  before(async () => {
+    session = await startBrowser();
+    relay = await startRelay();
+  });
+  after(async () => {
+    relay?.close();
+    await session?.close();
+  });
+
+  for (const roundTrip of [50, 150]) {
+    it(`plays a two-player game driven by keys on both pages at ${roundTrip} ms round trip`, async () => {
+      const delay = await startDelay(relay.port, roundTrip / 4);
+      try {
+        const { host, joiner } = await meet(session.browser, session.url, delay.url);
+        await playTwoPlayerGame(host, joiner);
+        const [hostEnd, joinerEnd] = await Promise.all([waitForEnd(host), waitForEnd(joiner)]);
+        for (const end of [hostEnd, joinerEnd]) assert.equal(end.lastRun.message, 'ended: the game is over');
+        assert.match(await host.textContent('#online'), /^Ended: the game is over\.$/);
+
+        const replay = await replayOf(host);
+        assert.equal(await replayOf(joiner), replay);
+        // The keys of both players, the joiner's arrows steering worm 2 as A and D.
+        for (const key of ['down', 'right', 'enter', 'left', 'd', 'a', 'esc']) assert.match(replay, new RegExp(`press ${key}\\n`));
+        const expected = simulatorCheckpoints(replay);
+        assert.ok(expected.length >= 2, 'a game end and the program\'s end');
+        assert.deepEqual(hostEnd.lastRun.checkpoints, expected);
+        assert.deepEqual(joinerEnd.lastRun.checkpoints, expected);
+
+        // The button saves the very same file.
+        const [download] = await Promise.all([joiner.waitForEvent('download'), joiner.click('#save-replay')]);
+        assert.equal(fs.readFileSync(await download.path(), 'utf8'), replay);
+        assert.deepEqual([...host.errors, ...joiner.errors], []);
+        await host.context().close();
+        await joiner.context().close();
+      } finally {
+        delay.close();
+      }
+    });
+  }
+
+  it('says why a join finds no game, and ends a session its host leaves before anyone came', async () => {
+    const relayed = session.url + '?relay=' + encodeURIComponent(relay.url);
+    const joiner = await openGame(session.browser, relayed + '&join=ABCDE-FGHJK');
+    await waitForEnd(joiner);
+    assert.equal(await joiner.textContent('#online'), 'Ended: no game with that code.');
+    const host = await openGame(session.browser, relayed);
+    await host.click('#host-online');
+    await waitForConnection(host, 'waiting');
+    await host.waitForFunction(() => document.getElementById('session-code'));
+    await host.click('#leave-online');
+    const end = await waitForEnd(host);
+    assert.equal(end.lastRun.message, 'ended: a player left the game');
+    assert.deepEqual([...joiner.errors, ...host.errors], []);
+    await joiner.context().close();
+    await host.context().close();
+  });
+
+  it('pauses the game on both sides while a page is hidden, and goes on when it is shown', async () => {
+    const { host, joiner } = await meet(session.browser, session.url, relay.url);
+    await hold(host, 'Enter', 100);
+    await waitForPicture(joiner, 480);
+    await setHidden(host, true);
+    await joiner.waitForFunction(() => /, paused\.$/.test(document.getElementById('online').textContent));
+    const at = async (page) => Number((await page.evaluate(() => window.kiemuraTest.snapshot())).at);
+    const stood = await at(joiner);
+    await pause(500);
+    assert.equal(await at(joiner), stood, 'the friend\'s game stood still');
+    await setHidden(host, false);
+    await joiner.waitForFunction(() => !/paused/.test(document.getElementById('online').textContent));
+    await pause(300);
+    assert.ok((await at(joiner)) > stood, 'and goes on');
+    assert.deepEqual([...host.errors, ...joiner.errors], []);
+    await host.context().close();
+    await joiner.context().close();
+  });
+
+  it('pauses when the friend\'s page is closed mid-game, then ends cleanly', async () => {
+    const shortRelay = await startRelay(['--rejoin', '1']);
+    try {
+      const { host, joiner } = await meet(session.browser, session.url, shortRelay.url);
+      await hold(host, 'Enter', 100);
+      await waitForPicture(joiner, 480);
+      await hold(joiner, 'KeyD', 200);
+      await pause(300);
+      await joiner.context().close();
+      await waitForConnection(host, 'left');
+      const end = await waitForEnd(host);
+      assert.equal(end.lastRun.message, 'ended: the friend left');
+      const replay = await replayOf(host);
+      assert.match(replay, /press d\n/);
+      assert.deepEqual(end.lastRun.checkpoints, simulatorCheckpoints(replay));
+      assert.deepEqual(host.errors, []);
+      await host.context().close();
+    } finally {
+      shortRelay.close();
+    }
+  });
+});
