@@ -50,13 +50,15 @@ OnlineSession::OnlineSession(const OnlineOptions& options, std::int64_t clock,
     peerOptions.clock = clock;
     peerOptions.seed = seed.value_or(static_cast<std::uint32_t>(clock % platform::Random::modulus));
   }
-  peer_.emplace(peerOptions, *link_);
+  watch_.emplace(*link_);
+  peer_.emplace(peerOptions, *watch_);
 }
 
 OnlineSession::~OnlineSession() = default;
 
 void OnlineSession::advanceTo(Nanoseconds now, std::ostream& news, const std::string& program) {
   if (!told_) tellFriendsWay(news, program);
+  watch_->update(*peer_, now);
   peer_->advanceTo(now);
   // A link that closes before the game began (refused, no such code) has
   // no game to pause: the session is over.

@@ -14,6 +14,7 @@
 #include "host/online/online_options.h"
 #include "net/link.h"
 #include "net/peer.h"
+#include "wire/friend_watch.h"
 
 namespace wire {
 class ClientLink;
@@ -57,6 +58,9 @@ class OnlineSession {
   std::unique_ptr<net::Link> link_;
   wire::ClientLink* client_ = nullptr;        // the link, when it connects
   wire::ListeningLink* listening_ = nullptr;  // the link, when it listens
+  // The session's link: the meeting point's word that the friend went or
+  // came back taken out of the messages.
+  std::optional<wire::FriendWatch> watch_;
   std::optional<net::Peer> peer_;
   bool told_ = false;
   std::string failure_;
