@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "host/online/online_session.h"
 #include "host/output/output.h"
 #include "host/output/output_set.h"
@@ -110,13 +111,8 @@ int peerMain(int argc, char** argv) {
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash at every game end, as JSON lines")
       ->type_name("FILE");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters)
-              << "\nRun with --help for more information.\n";
-    return errorStatus;
+  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, program)) {
+    return *status;
   }
   std::optional<host::online::OnlineOptions> online;
   try {

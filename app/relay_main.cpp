@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "command_line.h"
 #include "decimal_option.h"
 #include "relay/relay.h"
 #include "run/quoted_text.h"
@@ -76,13 +77,8 @@ int relayMain(int argc, char** argv) {
   CLI::App app{"Pairs the players of online Kiemura games and passes their messages.",
                "kiemura-relay"};
   describeOptions(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura-relay: " << run::safeMessage(error.what(), optionMessageCharacters)
-              << "\nRun with --help for more information.\n";
-    return errorStatus;
+  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, "kiemura-relay")) {
+    return *status;
   }
   const auto listen = wire::readAddress(options.listen);
   if (!listen || !listen->code.empty()) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "decimal_option.h"
 #include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
@@ -269,13 +270,8 @@ int simulatorMain(int argc, char** argv) {
   CLI::App app{"Runs Kiemura headless from a script of key events and writes what happened.",
                "kiemura-sim"};
   describeOptions(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura-sim: " << safeMessage(error.what(), optionMessageCharacters)
-              << "\nRun with --help for more information.\n";
-    return errorStatus;
+  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, "kiemura-sim")) {
+    return *status;
   }
   try {
     return simulate(options);
