@@ -51,16 +51,23 @@ bool connected(const OnlineSession& session) {
 
 TEST(OnlineSession, AConnectionThatDropsAndComesBackGoesOnWithTheSameGame) {
   TwoSessions sessions;
-  std::smatch found;
+  // Where the host says the friend joins: its port and its code.
+  std::string port;
+  std::string code;
   ASSERT_TRUE(sessions.runUntil([&] {
     const std::string news = sessions.news.str();
-    return std::regex_search(news, found, std::regex("--join 127\\.0\\.0\\.1:(\\d+)/(\\S+)"));
+    std::smatch found;
+    if (!std::regex_search(news, found, std::regex("--join 127\\.0\\.0\\.1:(\\d+)/(\\S+)"))) {
+      return false;
+    }
+    port = found[1].str();
+    code = found[2].str();
+    return true;
   }));
-  wire::test::CuttingProxy proxy(static_cast<std::uint16_t>(std::stoi(found[1])));
-  sessions.join.emplace(
-      OnlineOptions{Side::Join, "", 0, std::nullopt,
-                    "127.0.0.1:" + std::to_string(proxy.port()) + "/" + found[2].str()},
-      0);
+  wire::test::CuttingProxy proxy(static_cast<std::uint16_t>(std::stoi(port)));
+  sessions.join.emplace(OnlineOptions{Side::Join, "", 0, std::nullopt,
+                                      "127.0.0.1:" + std::to_string(proxy.port()) + "/" + code},
+                        0);
   ASSERT_TRUE(
       sessions.runUntil([&] { return connected(sessions.host) && connected(*sessions.join); }));
 
