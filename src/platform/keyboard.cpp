@@ -337,6 +337,18 @@ bool Keyboard::quiet() const {
          onReadNext_ == onRead_.size() && bufferedKeys() == 0;
 }
 
+Nanoseconds Keyboard::quietUntil() const {
+  const bool quietButQueued = held_.empty() && bytes_.empty() && !repeating_ &&
+                              onReadNext_ == onRead_.size() && bufferedKeys() == 0;
+  if (!quietButQueued) return advanced_;
+  return events_.empty() ? never : events_.front().time;
+}
+
+void Keyboard::repeatQuietReads(std::uint64_t reads, Nanoseconds later) {
+  portReads_ += reads;
+  advanced_ += later;
+}
+
 int Keyboard::bufferedKeys() const {
   const int span = biosBufferEnd - biosBufferStart;
   const int used = (biosWord(biosBufferTail) - biosWord(biosBufferHead) + span) % span;

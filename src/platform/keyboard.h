@@ -110,6 +110,14 @@ class Keyboard {
   // read, an empty type-ahead buffer. Until a new key event, every read of
   // the port gives the same byte.
   bool quiet() const;
+  // Up to when every read of the port gives the same byte and changes
+  // nothing but the count of reads: the time of the first queued event if the
+  // keyboard is otherwise quiet (the largest time if none is queued), else
+  // the time delivered up to.
+  Nanoseconds quietUntil() const;
+  // Counts `reads` more reads of a quiet port, the last of them `later` after
+  // the time delivered up to: what that many reads would leave, at once.
+  void repeatQuietReads(std::uint64_t reads, Nanoseconds later);
 
   // The time of the latest event queued (0 before the first).
   Nanoseconds latestEventTime() const { return lastEventTime_; }

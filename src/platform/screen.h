@@ -34,6 +34,10 @@ class Screen {
   // The PC starts in text mode with a blank screen, cursor at row 1, column 1.
   Screen();
 
+  // Everything alike: pixels, their rows' marks, cells, cursor, colour and
+  // the integer lines remembered.
+  bool operator==(const Screen&) const = default;
+
   ScreenMode mode() const { return mode_; }
 
   // Graphics mode, every pixel 0, cursor at row 1, column 1.
@@ -129,6 +133,7 @@ class Screen {
     int colour = 0;
     std::int16_t value = 0;
     int printed = 0;
+    bool operator==(const IntegerLine&) const = default;
   };
   std::array<IntegerLine, textRows> integerLines_{};
 };

@@ -45,6 +45,13 @@ class LiveRun {
   std::optional<cycle::Step> advance();
   // Runs the next step whole.
   cycle::Step step();
+  // On a settings screen that stands quiet, runs the passes that start
+  // before `until` as advance() would run them one by one: it runs one, and
+  // once that one changed nothing but the time and the count of the
+  // keyboard's reads, every pass after it is that pass again, so the rest
+  // that end before the keyboard's next event are counted at once. An idle
+  // host catches up a long sleep this way. Returns the passes run.
+  std::uint64_t repeatQuietPasses(platform::Nanoseconds until);
   // Whether the run may stop here: between two steps, after a step that
   // took time, where a replay's stop time finds it.
   bool mayStopHere() const;
@@ -53,6 +60,7 @@ class LiveRun {
 
  private:
   void skipIfAsked();
+  bool onSettingsPass() const;
   void stepped(const cycle::Step& step);
   void record(const KeyEvent& event);
 

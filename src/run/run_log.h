@@ -15,7 +15,9 @@ class RunLog {
   virtual ~RunLog() = default;
   virtual void keyEvent(const KeyEvent& event) = 0;
   virtual void skipped(const ClockSkip& skip) = 0;
-  // After every step, with the machine as the step left it.
+  // After every step, with the machine as the step left it; of quiet
+  // settings passes counted at once (LiveRun::repeatQuietPasses), after the
+  // last.
   virtual void stepped(const cycle::Step& step, platform::Machine& machine) = 0;
   // The run ended at virtual time `at`.
   virtual void finish(platform::Nanoseconds at) = 0;

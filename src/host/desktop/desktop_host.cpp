@@ -123,6 +123,9 @@ void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   if (frameDueHere(now, paced)) showFrame(machine);
   if (idle(machine, cycle)) {
     sleepWhileIdle();
+    // The passes slept through are alike: counted at once, up to the first
+    // key.
+    if (session_ != nullptr) session_->repeatQuietPasses(runUntil_);
     return;
   }
   // In a pause the host sleeps through the rest of the routine too.
