@@ -68,6 +68,8 @@ Module.kiemuraPage = (function () {
   let image = null;
   let screen = null;
   let factor = 1;
+  // The pictures drawn, and their rows, for the figures.
+  const shown = { frames: 0, rows: 0 };
 
   function emit(name, detail) {
     for (const listener of listeners[name]) listener(detail);
@@ -329,6 +331,9 @@ Module.kiemuraPage = (function () {
     pictureHeight() {
       return picture ? picture.height : 0;
     },
+    shown() {
+      return Object.assign({ canvasWidth: canvas ? canvas.width : 0, canvasHeight: canvas ? canvas.height : 0 }, shown);
+    },
 
     // What the host calls.
     waitForPage,
@@ -419,6 +424,8 @@ Module.kiemuraPage = (function () {
         last = height;
       }
       enlarge(first, last);
+      shown.frames += 1;
+      shown.rows += last - first;
       emit('picture', height);
     },
     runStarted() {
@@ -568,6 +575,9 @@ Module.kiemura = (function (page) {
       // How the last run that ended went: outcome, message, record, game
       // ends (and an online game's checkpoint lines and last status).
       lastRun: () => page.lastResult(),
+      // The pictures drawn so far and their rows in all, and the canvas's
+      // own size: { frames, rows, canvasWidth, canvasHeight }.
+      shown: () => page.shown(),
     },
   };
 })(Module.kiemuraPage);
