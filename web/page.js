@@ -431,5 +431,6 @@
     checkpoints: () => (game ? game.testHook.checkpoints() : []),
     online: () => (game ? game.testHook.online() : null),
     counts: () => (game ? game.testHook.counts() : null),
+    shown: () => (game ? game.testHook.shown() : null),
   };
 })();

@@ -56,6 +56,34 @@ describe('the game played in the page', () => {
     assert.doesNotMatch((await snapshot(page)).replay, /code 87|F11/);
   });
 
+  it('takes the keys that come while the settings screen stands idle at the times they came', async () => {
+    // The page's own times of the key events, beside the replay's.
+    await page.evaluate(() => {
+      window.keyTimes = [];
+      const game = document.getElementById('game');
+      for (const type of ['keydown', 'keyup']) game.addEventListener(type, (event) => window.keyTimes.push(event.timeStamp));
+    });
+    await page.focus('#game');
+    // Each press comes after the screen has stood idle for a while; the
+    // highlight goes down a row and back.
+    for (const key of ['ArrowDown', 'ArrowUp']) {
+      await page.waitForTimeout(700);
+      await hold(page, key, 60);
+    }
+    await page.waitForTimeout(200);
+    const answer = await snapshot(page);
+    const stamps = [...answer.replay.matchAll(/^at ([\d.]+) (?:press|release) (?:down|up)$/gm)].map((m) => Number(m[1]));
+    const times = await page.evaluate(() => window.keyTimes);
+    assert.equal(stamps.length, 4, answer.replay);
+    assert.equal(times.length, 4);
+    for (let i = 1; i < 4; ++i) {
+      const gap = stamps[i] - stamps[i - 1];
+      const real = times[i] - times[i - 1];
+      assert.ok(Math.abs(gap - real) < 5, `event ${i}: ${gap} ms after the one before in the replay, ${real} ms on the page`);
+    }
+    expectAsSimulator(answer);
+  });
+
   it('starts a game on Enter', async () => {
     await page.focus('#game');
     await hold(page, 'Enter', 100);

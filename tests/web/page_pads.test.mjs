@@ -23,8 +23,12 @@ function scriptedPads() {
     axes: [0, 0, 0, 0],
   });
   window.testPads = {
+    // As a browser does, the page hears of a pad that comes.
     plug(index, id) {
       pads[index] = blank(index, id);
+      const event = new Event('gamepadconnected');
+      event.gamepad = pads[index];
+      window.dispatchEvent(event);
     },
     unplug(index) {
       const gone = pads[index];

@@ -16,7 +16,10 @@ namespace {
 
 using namespace host::browser;
 
-// How often the host looks for the page's next request between runs.
+// How long the host waits for the page between runs before it looks again
+// (a request or a question ends the wait at once), in milliseconds.
+constexpr int idleWait = 1000;
+// How often it looks while a question waits that no run can answer.
 constexpr int idlePoll = 20;
 
 page::RunRequest nextRun(PageRun* last) {
@@ -27,8 +30,13 @@ page::RunRequest nextRun(PageRun* last) {
       while (page::takeKey()) {
       }
     }
-    if ((waiting & page::questionWaiting) != 0 && last != nullptr) last->answerQuestion();
-    page::sleep(idlePoll);
+    if ((waiting & page::questionWaiting) == 0) {
+      page::waitForPage(idleWait);
+    } else if (last != nullptr) {
+      last->answerQuestion();
+    } else {
+      page::sleep(idlePoll);
+    }
   }
 }
 

@@ -36,10 +36,20 @@ Module.kiemuraPage = (function () {
   const held = new Set();
   let hidden = typeof document !== 'undefined' && document.hidden;
   let windowFocused = true;
-  // The last gamepad reading handed over had a pad in it: the next one is
-  // handed over even with none, so that the host hears the pads are gone.
-  let padsHandedOver = false;
+  // The last gamepad reading handed over, as text: a reading is handed
+  // over only when it differs (the host makes keys of the changes alone),
+  // and one with no pad only after one with some, so that the host hears
+  // the pads are gone.
+  const NO_PADS = '[]';
+  let padsHandedOver = NO_PADS;
   let takenPads = [];
+  // The animation frame at which the gamepads are read next (0: none asked
+  // for): they are read at every frame only while the browser has a pad.
+  let padFrame = 0;
+  // The host waiting for the page (waitForPage): what resumes it, and the
+  // timer that resumes it when nothing comes first.
+  let resumeHost = null;
+  let resumeTimer = 0;
   // The page has asked the game to stand still (a question or the help
   // over it): it does, as while the page is hidden.
   let standingStill = false;
@@ -58,14 +68,45 @@ Module.kiemuraPage = (function () {
   let image = null;
   let screen = null;
   let factor = 1;
+  // The pictures drawn, and their rows, for the figures.
+  const shown = { frames: 0, rows: 0 };
 
   function emit(name, detail) {
     for (const listener of listeners[name]) listener(detail);
   }
 
+  // Something came for the host: a host waiting for the page goes on.
+  function wakeHost() {
+    if (!resumeHost) return;
+    const resume = resumeHost;
+    resumeHost = null;
+    clearTimeout(resumeTimer);
+    resume();
+  }
+
+  // Whether the host has something to take: keys, a run, a question, a
+  // wish to leave.
+  function somethingWaiting() {
+    return keys.length > 0 || runs.length > 0 || questions.length > 0 || leaving;
+  }
+
+  // The host waits until something comes for it, or `milliseconds` have
+  // passed: `resume` goes on with it.
+  function waitForPage(milliseconds, resume) {
+    if (somethingWaiting()) {
+      resume();
+      return;
+    }
+    resumeHost = resume;
+    resumeTimer = setTimeout(wakeHost, milliseconds);
+  }
+
   function queueKey(kind, code, pads) {
     // Keys reach only a game played at the keyboard; a replay plays its own.
-    if (current && (current.kind === PLAY || current.kind === ONLINE)) keys.push({ kind, code, pads, time: performance.now() });
+    if (current && (current.kind === PLAY || current.kind === ONLINE)) {
+      keys.push({ kind, code, pads, time: performance.now() });
+      wakeHost();
+    }
   }
 
   // The game hears the gamepads only while it has the keyboard.
@@ -95,19 +136,33 @@ Module.kiemuraPage = (function () {
   function handOverPads(goneIndex) {
     if (!gameHasKeyboard()) return;
     const pads = readPads(goneIndex);
-    if (pads.length === 0 && !padsHandedOver) return;
-    padsHandedOver = pads.length > 0;
+    const reading = JSON.stringify(pads);
+    if (reading === padsHandedOver) return;
+    padsHandedOver = reading;
     queueKey(PADS, '', pads);
   }
 
-  // The gamepads are read at every animation frame.
+  function anyPad() {
+    const found = navigator.getGamepads ? navigator.getGamepads() : [];
+    return Array.from(found).some((pad) => pad);
+  }
+
+  // While the browser has a gamepad, the pads are read at every animation
+  // frame; with none, no frame is asked for.
   function readPadsEachFrame() {
+    padFrame = 0;
     handOverPads(-1);
-    requestAnimationFrame(readPadsEachFrame);
+    if (anyPad()) padFrame = requestAnimationFrame(readPadsEachFrame);
+  }
+
+  function readPadsFromNextFrame() {
+    if (!padFrame) padFrame = requestAnimationFrame(readPadsEachFrame);
   }
 
   function loseFocus() {
     held.clear();
+    // What the pads hold counts anew once the game has the keyboard again.
+    padsHandedOver = NO_PADS;
     queueKey(FOCUS_LOST, '');
   }
 
@@ -185,21 +240,27 @@ Module.kiemuraPage = (function () {
     window.addEventListener('focus', () => {
       windowFocused = true;
     });
+    window.addEventListener('gamepadconnected', readPadsFromNextFrame);
     window.addEventListener('gamepaddisconnected', (event) => handOverPads(event.gamepad.index));
-    requestAnimationFrame(readPadsEachFrame);
+    if (anyPad()) readPadsFromNextFrame();
     document.addEventListener('visibilitychange', () => {
       hidden = document.hidden;
       if (hidden) loseFocus();
+      wakeHost();
     });
   }
 
   function standStill(still) {
     if (still && !standingStill) loseFocus();
     standingStill = still;
+    wakeHost();
   }
 
   function request(kind, script, name, online) {
-    return new Promise((resolve) => runs.push(Object.assign({ kind, script, name, resolve }, online)));
+    return new Promise((resolve) => {
+      runs.push(Object.assign({ kind, script, name, resolve }, online));
+      wakeHost();
+    });
   }
 
   const SOCKET_OPENED = 1;
@@ -241,10 +302,14 @@ Module.kiemuraPage = (function () {
 
   function leave() {
     if (current && current.kind === ONLINE) leaving = true;
+    wakeHost();
   }
 
   function ask(withCanvas) {
-    return new Promise((resolve) => questions.push({ resolve, withCanvas }));
+    return new Promise((resolve) => {
+      questions.push({ resolve, withCanvas });
+      wakeHost();
+    });
   }
 
   return {
@@ -266,8 +331,12 @@ Module.kiemuraPage = (function () {
     pictureHeight() {
       return picture ? picture.height : 0;
     },
+    shown() {
+      return Object.assign({ canvasWidth: canvas ? canvas.width : 0, canvasHeight: canvas ? canvas.height : 0 }, shown);
+    },
 
     // What the host calls.
+    waitForPage,
     poll() {
       return (keys.length ? 1 : 0) | (hidden || standingStill ? 2 : 0) | (runs.length ? 4 : 0) |
         (questions.length ? 8 : 0) | (leaving ? 16 : 0);
@@ -355,6 +424,8 @@ Module.kiemuraPage = (function () {
         last = height;
       }
       enlarge(first, last);
+      shown.frames += 1;
+      shown.rows += last - first;
       emit('picture', height);
     },
     runStarted() {
@@ -365,7 +436,7 @@ Module.kiemuraPage = (function () {
       keys.length = 0;
       leaving = false;
       // The new run has no pads yet: it seats them at its first reading.
-      padsHandedOver = false;
+      padsHandedOver = NO_PADS;
       emit('run-started', current);
       emit('pads', []);
     },
@@ -504,6 +575,9 @@ Module.kiemura = (function (page) {
       // How the last run that ended went: outcome, message, record, game
       // ends (and an online game's checkpoint lines and last status).
       lastRun: () => page.lastResult(),
+      // The pictures drawn so far and their rows in all, and the canvas's
+      // own size: { frames, rows, canvasWidth, canvasHeight }.
+      shown: () => page.shown(),
     },
   };
 })(Module.kiemuraPage);

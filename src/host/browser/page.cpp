@@ -11,6 +11,7 @@
 extern "C" {
 int kiemura_page_poll();
 double kiemura_page_local_hundredths();
+void kiemura_page_wait(int milliseconds);
 int kiemura_page_take_key(char* code, int codeSize, double* time);
 int kiemura_page_taken_pads(void* pads, int most);
 void kiemura_page_pads_playing(int player1, int player2);
@@ -74,6 +75,8 @@ std::int64_t localHundredths() {
 }
 
 void sleep(int milliseconds) { emscripten_sleep(static_cast<unsigned>(milliseconds)); }
+
+void waitForPage(int milliseconds) { kiemura_page_wait(milliseconds); }
 
 std::optional<PageKey> takeKey() {
   // KeyboardEvent.code names are short ASCII words.

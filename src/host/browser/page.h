@@ -37,6 +37,11 @@ Nanoseconds now();
 std::int64_t localHundredths();
 // Hands the page back to the browser for `milliseconds` (0: just once round).
 void sleep(int milliseconds);
+// Hands the page back to the browser until it has something for the host
+// (a key, a gamepad that changed, a run, a question, a wish to leave, the
+// page hidden or shown, the game asked to stand still or go on) or
+// `milliseconds` have passed; at once if it has something already.
+void waitForPage(int milliseconds);
 
 // A key event of the page, the page losing the keyboard, or the gamepads
 // as the page read them at an animation frame.

@@ -21,9 +21,18 @@ PageHost::PageHost(page::RunKind kind, KeyFeed* feed)
 
 void PageHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
   padScreen_ = game::inGame(cycle.next()) ? PadScreen::Game : PadScreen::Settings;
-  if (!stopped_ && machine.now() - lastLook_ >= lookInterval) {
+  // After an idle wait the passes it waited through run at once: they read
+  // the same byte and show the same values, up to the first key, which the
+  // keyboard delivers at its stamp.
+  if (!stopped_ && machine.now() >= runUntil_ && machine.now() - lastLook_ >= lookInterval) {
     lastLook_ = machine.now();
-    if (lookAtPage(machine)) keepPace(machine);
+    if (lookAtPage(machine)) {
+      if (idle(machine, cycle)) {
+        waitWhileIdle(machine);
+      } else {
+        keepPace(machine);
+      }
+    }
   }
   // The machine goes on from here: a key taken later comes after it.
   if (feed_ != nullptr) feed_->goneOnFrom(machine.now());
@@ -89,9 +98,31 @@ void PageHost::standStillWhileHidden(platform::Machine& machine) {
   lastHandedBack_ = page::now();
 }
 
+bool PageHost::idle(const platform::Machine& machine, const cycle::Cycle& cycle) {
+  // On the settings screen of a game at the keyboard with nothing to come
+  // of the keyboard, every pass reads the same byte and shows the same
+  // values ...
+  const bool quiet = feed_ != nullptr && cycle.next() == game::Routine::SettingsPass &&
+                     !cycle.inPause() && machine.keyboard().quiet();
+  if (!quiet) {
+    quietSince_ = -1;
+    return false;
+  }
+  if (quietSince_ < 0) quietSince_ = machine.now();
+  // ... once the screen has been shown after a pass that ran since.
+  return shownAt_ > quietSince_;
+}
+
+void PageHost::waitWhileIdle(platform::Machine& machine) {
+  page::waitForPage(idleWake);
+  lastHandedBack_ = page::now();
+  // The keys that came are queued at their stamps before the passes run.
+  if (lookAtPage(machine)) runUntil_ = pacer_.virtualAt(page::now());
+}
+
 void PageHost::keepPace(platform::Machine& machine) {
   if (kind_ == page::RunKind::Fast) {
-    if (page::now() - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
+    if (page::now() - lastHandedBack_ >= longestBusy) handBack(0, machine);
     return;
   }
   for (;;) {
@@ -102,18 +133,21 @@ void PageHost::keepPace(platform::Machine& machine) {
       pacer_.rebase(machine.now(), real);
     const int milliseconds = pacer_.sleepMilliseconds(machine.now(), real, maxLead);
     if (milliseconds == 0) {
-      if (real - lastHandedBack_ >= longestBusy) handBack(0, machine.screen());
+      if (real - lastHandedBack_ >= longestBusy) handBack(0, machine);
       return;
     }
     // A long wait goes in short sleeps, so that the page's keys and runs
     // are taken while it lasts.
-    handBack(std::min(milliseconds, longestSleep), machine.screen());
+    handBack(std::min(milliseconds, longestSleep), machine);
     if (!lookAtPage(machine)) return;
   }
 }
 
-void PageHost::handBack(int milliseconds, const platform::Screen& screen) {
-  if (page::now() - lastShown_ >= frameInterval) show(screen);
+void PageHost::handBack(int milliseconds, const platform::Machine& machine) {
+  if (page::now() - lastShown_ >= frameInterval) {
+    show(machine.screen());
+    shownAt_ = machine.now();
+  }
   page::sleep(milliseconds);
   lastHandedBack_ = page::now();
 }

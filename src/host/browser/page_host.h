@@ -3,10 +3,13 @@
 // takes the page's keys and gamepads (in a game played at the keyboard),
 // keeps virtual time in step with the page's clock (except in a fast run),
 // shows the screen at most once a display frame, and notes what the page
-// asks for. A
-// page that is hidden, or that asks the player something over the game,
-// stands the game still; when it comes back the game goes on from where it
-// stood instead of racing to catch up.
+// asks for. A page that is hidden, or that asks the player something over
+// the game, stands the game still; when it comes back the game goes on from
+// where it stood instead of racing to catch up. While the settings screen
+// of a game at the keyboard stands idle (no key held, none to come) the
+// host waits until the page has something for it, waking a few times a
+// second to bring virtual time up to date at once: the same passes run,
+// with the same results, and a key takes effect at its stamp.
 
 #include <array>
 #include <vector>
@@ -33,6 +36,10 @@ inline constexpr Nanoseconds longestBusy = 50'000'000;
 // The longest single sleep, in milliseconds: a longer wait of the machine is
 // slept in parts, the page looked at between them.
 inline constexpr int longestSleep = 50;
+// While the settings screen stands idle, the longest the host waits for the
+// page, in milliseconds, before it brings virtual time up to date: the
+// passes of that long then run at once, well under a millisecond.
+inline constexpr int idleWake = 250;
 
 class PageHost {
  public:
@@ -66,7 +73,14 @@ class PageHost {
   // has no question waiting, then picks up the page's clock again.
   void standStillWhileHidden(platform::Machine& machine);
   void keepPace(platform::Machine& machine);
-  void handBack(int milliseconds, const platform::Screen& screen);
+  void handBack(int milliseconds, const platform::Machine& machine);
+  // Whether the settings screen of a game at the keyboard stands idle:
+  // nothing is to come of the keyboard, and the screen as it stays has been
+  // shown.
+  bool idle(const platform::Machine& machine, const cycle::Cycle& cycle);
+  // Waits until the page has something or a while has passed, takes what it
+  // has, and lets the passes waited through run at once.
+  void waitWhileIdle(platform::Machine& machine);
 
   page::RunKind kind_;
   KeyFeed* feed_;
@@ -79,6 +93,14 @@ class PageHost {
   CanvasPicture picture_;
   Nanoseconds lastLook_ = 0;
   Nanoseconds lastShown_ = 0;
+  // The machine's virtual time when the screen was last shown.
+  Nanoseconds shownAt_ = -1;
+  // The virtual time since which the settings screen has stood idle, -1
+  // while it does not.
+  Nanoseconds quietSince_ = -1;
+  // The virtual time up to which the machine runs without the page being
+  // looked at or the clock read, after an idle wait.
+  Nanoseconds runUntil_ = 0;
   Nanoseconds lastHandedBack_ = 0;
   bool stopped_ = false;
   bool questionWaiting_ = false;

@@ -19,6 +19,13 @@ mergeInto(LibraryManager.library, {
     return seconds * 100 + Math.floor(now.getMilliseconds() / 10);
   },
 
+  // Resumes the host once the page has something for it, or after
+  // `milliseconds` (host.js's waitForPage).
+  kiemura_page_wait__deps: ['$Asyncify'],
+  kiemura_page_wait: function (milliseconds) {
+    Asyncify.handleSleep((wakeUp) => Module.kiemuraPage.waitForPage(milliseconds, wakeUp));
+  },
+
   kiemura_page_take_key: function (code, codeSize, time) {
     const event = Module.kiemuraPage.takeKey();
     if (!event) return 0;
