@@ -1,7 +1,8 @@
 #include "run/live_run.h"
 
 #include <algorithm>
-#include <limits>
+
+#include "run/quiet_pass.h"
 
 namespace run {
 
@@ -56,42 +57,14 @@ cycle::Step LiveRun::step() {
   }
 }
 
-bool LiveRun::onSettingsPass() const {
-  return run_.cycle.next() == game::Routine::SettingsPass && !run_.cycle.inPause();
-}
-
 std::uint64_t LiveRun::repeatQuietPasses(platform::Nanoseconds until) {
-  platform::Machine& machine = run_.machine;
-  platform::Keyboard& keyboard = machine.keyboard();
-  if (!onSettingsPass() || skipTo_ != 0 || machine.now() >= until) return 0;
-  if (keyboard.quietUntil() <= machine.now()) return 0;
-  // The pass that shows whether its successors are all alike: everything it
-  // may change, as it was.
-  const game::Record record = run_.record;
-  const platform::Screen screen = machine.screen();
-  const platform::Nanoseconds began = machine.now();
-  const std::uint64_t reads = keyboard.portReads();
-  const std::uint32_t random = machine.randomGenerator().state();
-  const std::uint64_t busyWaits = machine.busyWaitPasses();
+  const std::optional<QuietPass> quiet =
+      skipTo_ == 0 ? QuietPass::before(run_, until) : std::nullopt;
+  if (!quiet) return 0;
   const std::optional<cycle::Step> step = advance();
-  const bool alike = step && onSettingsPass() && run_.record == record &&
-                     machine.screen() == screen && machine.randomGenerator().state() == random &&
-                     machine.busyWaitPasses() == busyWaits;
-  const platform::Nanoseconds pass = machine.now() - began;
-  if (!alike || pass <= 0) return 1;
-  // The passes after it that start before `until`, each as long, whose
-  // reads all come before the next key event.
-  const platform::Nanoseconds now = machine.now();
-  const platform::Nanoseconds next = keyboard.quietUntil();
-  std::int64_t count = (until - now + pass - 1) / pass;
-  if (next != std::numeric_limits<platform::Nanoseconds>::max()) {
-    count = std::min(count, (next - now - 1) / pass);
-  }
-  if (count <= 0) return 1;
-  const platform::Nanoseconds lastBegan = now + (count - 1) * pass;
-  machine.clock().charge(count * pass);
-  keyboard.repeatQuietReads(static_cast<std::uint64_t>(count) * (keyboard.portReads() - reads),
-                            count * pass);
+  const std::int64_t count = step ? quiet->repeatsAfter(run_, until) : 0;
+  if (count == 0) return 1;
+  const platform::Nanoseconds lastBegan = quiet->repeat(run_, count);
   run_.input.goneOnFrom(lastBegan);
   lastStepBegan_ = lastBegan;
   stepped(*step);

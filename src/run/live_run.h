@@ -46,11 +46,10 @@ class LiveRun {
   // Runs the next step whole.
   cycle::Step step();
   // On a settings screen that stands quiet, runs the passes that start
-  // before `until` as advance() would run them one by one: it runs one, and
-  // once that one changed nothing but the time and the count of the
-  // keyboard's reads, every pass after it is that pass again, so the rest
-  // that end before the keyboard's next event are counted at once. An idle
-  // host catches up a long sleep this way. Returns the passes run.
+  // before `until` as advance() would run them one by one, counting all but
+  // the first at once where they are alike (run/quiet_pass.h); the log and
+  // the checkpoint writer are told of the last. An idle host catches up a
+  // long sleep this way. Returns the passes run.
   std::uint64_t repeatQuietPasses(platform::Nanoseconds until);
   // Whether the run may stop here: between two steps, after a step that
   // took time, where a replay's stop time finds it.
@@ -60,7 +59,6 @@ class LiveRun {
 
  private:
   void skipIfAsked();
-  bool onSettingsPass() const;
   void stepped(const cycle::Step& step);
   void record(const KeyEvent& event);
 

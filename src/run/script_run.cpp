@@ -1,6 +1,9 @@
 #include "run/script_run.h"
 
+#include <algorithm>
+
 #include "run/milliseconds.h"
+#include "run/quiet_pass.h"
 
 namespace run {
 
@@ -79,6 +82,20 @@ void ScriptRun::advance() {
           state_->cycle.advance(state_->record, state_->machine)) {
     stepped(*step);
   }
+}
+
+std::optional<platform::Nanoseconds> ScriptRun::repeatQuietPasses(platform::Nanoseconds until) {
+  if (nextSkip_ < script_.skips.size()) return std::nullopt;
+  until = std::min(until, stop_);
+  const std::optional<QuietPass> quiet = QuietPass::before(*state_, until);
+  if (!quiet) return std::nullopt;
+  const platform::Nanoseconds began = state_->machine.now();
+  const std::optional<cycle::Step> step = state_->cycle.advance(state_->record, state_->machine);
+  if (!step) return began;
+  const std::int64_t count = quiet->repeatsAfter(*state_, until);
+  const platform::Nanoseconds lastBegan = count > 0 ? quiet->repeat(*state_, count) : began;
+  stepped(*step);
+  return lastBegan;
 }
 
 void ScriptRun::stepped(const cycle::Step& step) {

@@ -94,6 +94,13 @@ class ScriptRun {
   // pause, or the end of a step), for a host that runs at every place. The
   // skips are made, and observers told, only between two steps.
   void advance();
+  // On a settings screen that stands quiet with no skip of the script to
+  // come, runs the passes that start before `until` (and the stop) as
+  // advance() would, counting all but the first at once where they are
+  // alike (run/quiet_pass.h); observers are told of the last only, so a run
+  // traced step by step must not count them. Returns the time the last pass
+  // began, or nothing when none ran.
+  std::optional<platform::Nanoseconds> repeatQuietPasses(platform::Nanoseconds until);
   // The run as it stands, at any place, as one value.
   Saved save() const { return {*state_, nextSkip_}; }
   // The same into a save made before, whose room is used again.

@@ -62,6 +62,15 @@ class PageHost {
 
   const CanvasPicture& picture() const { return picture_; }
 
+  // The virtual time up to which the passes an idle wait waited through run
+  // with the page unread (0 before the first wait).
+  Nanoseconds catchingUpTo() const { return runUntil_; }
+  // Passes counted at once began their last at `at`: a key taken from here
+  // on comes after it.
+  void passesCountedUpTo(Nanoseconds at) {
+    if (feed_ != nullptr) feed_->goneOnFrom(at);
+  }
+
  private:
   // Takes what the page has waiting; false when the page asked for another
   // run and the machine was switched off.

@@ -38,7 +38,13 @@ void Session::run() {
   page::runStarted(kind_);
   while (!run_.finished()) {
     host_.sync(run_.machine(), run_.cycle());
-    run_.advance();
+    // The passes an idle wait waited through are alike: counted at once, up
+    // to the first key.
+    if (const auto lastBegan = run_.repeatQuietPasses(host_.catchingUpTo())) {
+      host_.passesCountedUpTo(*lastBegan);
+    } else {
+      run_.advance();
+    }
   }
   const run::RunResult result = run_.result();
   host_.show(run_.machine().screen());
