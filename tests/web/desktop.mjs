@@ -76,7 +76,8 @@ export function startSide(program, args, { script, env } = {}) {
     },
     // The exit status once the side has ended, within `timeout` ms.
     async finished(timeout = 20000) {
-      const status = await Promise.race([exited, pause(timeout).then(() => 'still running')]);
+      const status = await Promise.race([exited, pause(timeout).then(() => undefined)]);
+      if (status === undefined) throw new Error(`${name} is still running: ${output.join(' | ')}`);
       if (status !== 0) throw new Error(`${name} ended with ${status}: ${output.join(' | ')}`);
       return status;
     },

@@ -3,10 +3,12 @@
 // delays every byte (the page hosting and the peer joining, and the other
 // way round), straight to a peer that listens itself, and a page whose own
 // connection drops mid-game and comes back; then against a real kiemura
-// window under Xvfb, its keys pressed by xdotool, through the relay and
-// straight. Each plays a whole two-player game with keys on both sides:
-// the page's replay is the desktop side's --record byte for byte, and the
-// simulator plays it to the checkpoint lines both wrote at every game end.
+// window under Xvfb, its keys pressed by xdotool, through the relay,
+// straight, and with the page's connection cut mid-game (the window's title
+// says the friend left meanwhile). Each plays a whole two-player game with
+// keys on both sides: the page's replay is the desktop side's --record byte
+// for byte, and the simulator plays it to the checkpoint lines both wrote
+// at every game end.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -44,6 +46,23 @@ const hostScript = 'seed 4711\nclock 08:15:00.00\n'
 
 const connected = (s) => s.online?.connection === 'connected';
 
+// A page of `session` joining through the relay at `relayUrl` by the
+// ?join= link of the code in `way` (CODE --relay HOST:PORT, as the desktop
+// side told it).
+function joinByLink(session, way, relayUrl) {
+  const code = way.match(/^(\S+) --relay /)[1];
+  return openGame(session.browser, session.url + '?relay=' + encodeURIComponent(relayUrl) + '&join=' + code);
+}
+
+// A page of `session` joining a game that listens itself straight, its
+// HOST:PORT/CODE typed into the join field.
+async function joinStraight(session, address) {
+  const page = await openGame(session.browser, session.url);
+  await page.fill('#join-code', address);
+  await page.click('#join-online');
+  return page;
+}
+
 // The page and the desktop side played one game: the same replay, the same
 // checkpoint line at every game end, those the simulator plays the replay
 // to; a game of two players, with worm 1's and worm 2's keys in it.
@@ -59,6 +78,16 @@ async function expectOneGame(page, side, pageEnd) {
   assert.match(replay, /press left\n/);
   assert.match(replay, /press [ad]\n/);
   assert.deepEqual(page.errors, []);
+}
+
+// The page whose connection `delay` cut came back on a new one, after
+// trying while the way was shut: the browser says so of every try the
+// proxy refused, and those are taken from the page's errors.
+function expectCameBack(page, delay) {
+  assert.ok(delay.connections >= 2, 'the page came back on a new connection');
+  const refused = (error) => /^WebSocket connection to '.*' failed: /.test(error);
+  assert.ok(page.errors.some(refused), 'the page tried again while the way was shut');
+  page.errors = page.errors.filter((error) => !refused(error));
 }
 
 // The page's player steers worm 2 (the joiner's arrows go as A and D).
@@ -150,11 +179,7 @@ describe('an online game between the page and a headless desktop peer', () => {
     }
   }
 
-  // The page joins through the relay with the code, by its ?join= link.
-  const joinByLink = (relayUrl) => (way) => {
-    const code = way.match(/^(\S+) --relay /)[1];
-    return openGame(session.browser, session.url + '?relay=' + encodeURIComponent(relayUrl) + '&join=' + code);
-  };
+
 
   for (const roundTrip of [50, 150]) {
     it(`plays a whole game, the page hosting and the peer joining, at ${roundTrip} ms round trip`, async () => {
@@ -169,7 +194,7 @@ describe('an online game between the page and a headless desktop peer', () => {
     it(`plays a whole game, the peer hosting and the page joining, at ${roundTrip} ms round trip`, async () => {
       const delay = await startDelay(relay.port, roundTrip / 4);
       try {
-        await peerHostsPageJoins(['--relay', `127.0.0.1:${delay.port}`], joinByLink(delay.url));
+        await peerHostsPageJoins(['--relay', `127.0.0.1:${delay.port}`], (way) => joinByLink(session, way, delay.url));
       } finally {
         delay.close();
       }
@@ -177,31 +202,24 @@ describe('an online game between the page and a headless desktop peer', () => {
   }
 
   it('joins a peer that listens itself straight, HOST:PORT/CODE typed into the join field', async () => {
-    await peerHostsPageJoins(['--bind', '127.0.0.1', '--port', '0'], async (way) => {
+    await peerHostsPageJoins(['--bind', '127.0.0.1', '--port', '0'], (way) => {
       assert.match(way, /^127\.0\.0\.1:\d+\/[0-9A-Z]{5}-[0-9A-Z]{5}$/);
-      const page = await openGame(session.browser, session.url);
-      await page.fill('#join-code', way);
-      await page.click('#join-online');
-      return page;
+      return joinStraight(session, way);
     });
   });
 
-  it('pauses both sides while the page\'s connection is gone mid-game, and goes on exactly when it is back', async () => {
+  it('stands still while the page\'s connection is gone mid-game, comes back on a new one and goes on exactly', async () => {
     // Only the page goes through the proxy: cutting it cuts the page alone.
     const delay = await startDelay(relay.port, 10);
     try {
-      await peerHostsPageJoins(['--relay', `127.0.0.1:${relay.port}`], joinByLink(delay.url), async (page) => {
+      await peerHostsPageJoins(['--relay', `127.0.0.1:${relay.port}`], (way) => joinByLink(session, way, delay.url), async (page) => {
         delay.cut(1500);
         await waitForConnection(page, 'left');
         const stood = await virtualTime(page);
         await pause(700);
         assert.ok((await virtualTime(page)) - stood < 400, 'the page\'s game stands still within its window');
         await waitForConnection(page, 'connected');
-        assert.ok(delay.connections >= 2, 'the page came back on a new connection');
-        // The browser says so of every try the proxy refused; nothing else.
-        const refused = (error) => /^WebSocket connection to '.*' failed: /.test(error);
-        assert.ok(page.errors.some(refused), 'the page tried again while the way was shut');
-        page.errors = page.errors.filter((error) => !refused(error));
+        expectCameBack(page, delay);
         await waitForTime(page, stood + 500);
       });
     } finally {
@@ -231,43 +249,56 @@ describe('an online game between the page and a desktop kiemura window', {
   });
 
   // Where the window hosts and how the page joins it, through a proxy that
-  // delays every byte 150 ms round trip: through the relay by the ?join=
-  // link, or straight to the window's own port by HOST:PORT/CODE typed
-  // into the join field (the proxy in front of that port).
+  // delays every byte (`target` the port it stands before, `oneWay` what
+  // makes a round trip between the two 150 ms as often as it passes the
+  // proxy): through the
+  // relay by the ?join= link, the window through the proxy too; straight to
+  // the window's own port by HOST:PORT/CODE typed into the join field; and
+  // through the relay with the page alone behind the proxy, which cuts the
+  // page's connection just after the game starts: the window's title says
+  // the friend left while the page is away, and both go on.
   const ways = [
     {
       name: 'through the relay',
       target: () => relay.port,
+      oneWay: 150 / 4,
       hostArgs: (delay) => ['--relay', `127.0.0.1:${delay.port}`],
-      join: (way, delay) => {
-        const code = way.match(/^(\S+) --relay /)[1];
-        return openGame(session.browser, session.url + '?relay=' + encodeURIComponent(delay.url) + '&join=' + code);
-      },
+      join: (way, delay) => joinByLink(session, way, delay.url),
     },
     {
       name: 'straight to the window, which listens itself',
+      oneWay: 150 / 2,
       hostArgs: () => ['--bind', '127.0.0.1', '--port', '0'],
-      join: async (way, delay) => {
-        const page = await openGame(session.browser, session.url);
-        await page.fill('#join-code', way.replace(/:\d+\//, `:${delay.port}/`));
-        await page.click('#join-online');
-        return page;
+      join: (way, delay) => joinStraight(session, way.replace(/:\d+\//, `:${delay.port}/`)),
+    },
+    {
+      name: 'through the relay, the page\'s connection cut and let back mid-game,',
+      target: () => relay.port,
+      oneWay: 150 / 2,
+      hostArgs: () => ['--relay', `127.0.0.1:${relay.port}`],
+      join: (way, delay) => joinByLink(session, way, delay.url),
+      atStart: async (page, window, delay) => {
+        delay.cut(1500);
+        await waitForConnection(page, 'left');
+        await waitForTitle(xvfb.display, window, /^Kiemura: the friend left$/);
+        await waitForConnection(page, 'connected');
+        await waitForTitle(xvfb.display, window, /^Kiemura: connected, \d+ ms$/);
+        expectCameBack(page, delay);
       },
     },
   ];
 
   for (const way of ways) {
     it(`plays a whole game ${way.name} at 150 ms round trip, the window's keys by xdotool`, async () => {
-      const oneWay = 150 / 4;
-      // Through the relay the window goes through the proxy too; straight,
-      // the proxy stands before the window's port, known once it listens.
-      let delay = way.target ? await startDelay(way.target(), oneWay) : null;
+      // Straight, the proxy stands before the window's port, known once it
+      // listens.
+      let delay = way.target ? await startDelay(way.target(), way.oneWay) : null;
       const desktop = startSide(desktopProgram, ['--window', '--scale', '1', '--host', ...way.hostArgs(delay)], {
         env: { DISPLAY: xvfb.display },
       });
       try {
         const [, join] = await desktop.line(/^kiemura: the friend joins with: kiemura --join (.*)$/);
-        delay ??= await startDelay(Number(join.match(/:(\d+)\//)[1]), oneWay);
+        delay ??= await startDelay(Number(join.match(/:(\d+)\//)[1]), way.oneWay);
         const window = await windowOf(xvfb.display, desktop.pid);
         await waitForTitle(xvfb.display, window, /^Kiemura: waiting for the friend$/);
         const page = await way.join(join, delay);
@@ -280,6 +311,7 @@ describe('an online game between the page and a desktop kiemura window', {
           await pause(300);
           await press('Return');
           await waitForPicture(page, 480);
+          await way.atStart?.(page, window, delay);
           await Promise.all([
             xdotool(xvfb.display, ['keydown', 'Left', 'sleep', '0.4', 'keyup', 'Left']),
             steerWorm2(page),
