@@ -391,12 +391,22 @@
   }
 
   // A click anywhere on the game's area keeps the keyboard with the game;
-  // the buttons still work, without taking it.
-  document.querySelector('main').addEventListener('mousedown', (event) => {
-    if (asking || !game || event.target.tagName === 'INPUT' || event.target.tagName === 'A') return;
+  // the buttons still work, without taking it. A button gives it back only
+  // once its click has found it (before it acts, which may take the
+  // keyboard elsewhere), not at the press: coming back shortens the status
+  // line, which moves the buttons, and a button that moved away from under
+  // the pointer between press and release would not hear its click.
+  const main = document.querySelector('main');
+  const keepsKeyboard = (event) =>
+    !asking && game && event.target.tagName !== 'INPUT' && event.target.tagName !== 'A';
+  main.addEventListener('mousedown', (event) => {
+    if (!keepsKeyboard(event)) return;
     event.preventDefault();
-    giveKeyboardBack();
+    if (!event.target.closest('button')) giveKeyboardBack();
   });
+  main.addEventListener('click', (event) => {
+    if (keepsKeyboard(event) && event.target.closest('button')) giveKeyboardBack();
+  }, true);
   canvas.addEventListener('focus', update);
   canvas.addEventListener('blur', update);
   window.addEventListener('focus', () => {

@@ -1,6 +1,7 @@
 // What the online tests and figures of the page share: the real kiemura-relay
 // on a free port of 127.0.0.1, a proxy in front of it that delays every
-// byte, two pages meeting through it, and the simulator's checkpoints of a
+// byte (and cuts its connections when told), two pages meeting through it,
+// the keys that set two players, and the simulator's checkpoints of a
 // replay.
 
 import { execFileSync, spawn } from 'node:child_process';
@@ -10,7 +11,9 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 
-import { openGame, simulator } from './harness.mjs';
+import { hold, openGame, simulator } from './harness.mjs';
+
+export const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 export const relayProgram = process.env.KIEMURA_RELAY || path.join(path.dirname(simulator), 'kiemura-relay');
 
@@ -35,44 +38,65 @@ export async function startRelay(args = []) {
 
 // A TCP proxy on 127.0.0.1 to `port` that holds every chunk `oneWay` ms in
 // each direction, keeping their order: a page's round trip to its friend
-// through it passes it four times. { port, url, close() }.
+// through it passes it four times. cut(refuseFor) drops every connection
+// it holds and refuses new ones for `refuseFor` ms, as a network that goes
+// away for a while; `connections` counts those it has taken.
+// { port, url, connections, cut(refuseFor), close() }.
 export async function startDelay(port, oneWay) {
   const sockets = new Set();
+  let refusingUntil = 0;
   const forward = (from, to) => {
     from.on('data', (chunk) => setTimeout(() => to.write(chunk), oneWay));
     from.on('end', () => setTimeout(() => to.end(), oneWay));
     from.on('error', () => to.destroy());
+    from.on('close', () => sockets.delete(from));
+  };
+  const proxy = {
+    port: 0,
+    url: '',
+    connections: 0,
+    cut(refuseFor) {
+      refusingUntil = Date.now() + refuseFor;
+      for (const socket of sockets) socket.destroy();
+    },
+    close() {
+      for (const socket of sockets) socket.destroy();
+      server.close();
+    },
   };
   const server = net.createServer((client) => {
+    if (Date.now() < refusingUntil) {
+      client.destroy();
+      return;
+    }
+    ++proxy.connections;
     const relay = net.connect(port, '127.0.0.1');
     for (const socket of [client, relay]) sockets.add(socket);
     forward(client, relay);
     forward(relay, client);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const own = server.address().port;
-  return {
-    port: own,
-    url: `ws://127.0.0.1:${own}/`,
-    close() {
-      for (const socket of sockets) socket.destroy();
-      server.close();
-    },
-  };
+  proxy.port = server.address().port;
+  proxy.url = `ws://127.0.0.1:${proxy.port}/`;
+  return proxy;
 }
 
-async function waitFor(page, what, test, timeout = 20000) {
+// Waits until what the page's test hook shows passes `test`: { state,
+// online, lastRun, checkpoints } (the online game's checkpoint lines so far).
+export async function waitFor(page, what, test, timeout = 20000) {
   const until = Date.now() + timeout;
   for (;;) {
     const seen = await page.evaluate(() => ({
       state: window.kiemuraTest.state(),
       online: window.kiemuraTest.online(),
       lastRun: window.kiemuraTest.lastRun(),
+      checkpoints: window.kiemuraTest.checkpoints(),
     }));
     if (test(seen)) return seen;
     if (Date.now() > until) {
       const { kind, outcome, message } = seen.lastRun || {};
-      throw new Error('waited in vain for ' + what + ': ' + JSON.stringify({ ...seen, lastRun: { kind, outcome, message } }));
+      const shown = { ...seen, lastRun: { kind, outcome, message }, checkpoints: seen.checkpoints.length };
+      throw new Error('waited in vain for ' + what + ': ' + JSON.stringify(shown));
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
@@ -92,6 +116,37 @@ export async function meet(browser, url, relayUrl) {
     await page.focus('#game');
   }
   return { host, joiner, code: waiting.online.code };
+}
+
+// The settings screen's keys of the player on `page` that make the game one
+// of two players: down to the players' row, one more.
+export async function setTwoPlayers(page) {
+  for (let row = 0; row < 7; ++row) {
+    await hold(page, 'ArrowDown', 60);
+    await pause(60);
+  }
+  await hold(page, 'ArrowRight', 60);
+}
+
+// The session's merged replay as the page has it so far.
+export async function replayOf(page) {
+  return page.evaluate(async () => (await window.kiemuraTest.snapshot()).replay);
+}
+
+// The session's virtual time on the page, in ms.
+export async function virtualTime(page) {
+  return Number((await page.evaluate(() => window.kiemuraTest.snapshot())).at);
+}
+
+// Waits until the session's virtual time on the page has reached `time` ms.
+export async function waitForTime(page, time, timeout = 20000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const now = await virtualTime(page);
+    if (now >= time) return now;
+    if (Date.now() > until) throw new Error(`the session stands at ${now} ms, not ${time}`);
+    await pause(50);
+  }
 }
 
 export function waitForPicture(page, height) {

@@ -5,6 +5,7 @@
 // the page says when the game cannot start.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 
 import { hold, openGame, openPage, simulate, snapshot, startBrowser, waitForState } from './harness.mjs';
@@ -119,6 +120,17 @@ describe('the page around the game', () => {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     await waitForState(page, 'the settings screen', (s) => s.running === 'play' && s.pictureHeight === 400);
+  });
+
+  it('hears a button clicked while a field has the keyboard, and gives the keyboard back', async () => {
+    // Coming back, the keyboard shortens the status line and moves the
+    // buttons: the button under the press must still hear its click.
+    await page.click('#join-code');
+    assert.match(await status(page), /^The settings screen: .* The keyboard is away from the game/);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-replay')]);
+    assert.match(fs.readFileSync(await download.path(), 'utf8'), /^stop /m);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
+    assert.doesNotMatch(await status(page), /The keyboard is away/);
   });
 
   it('keeps the keyboard with the game on a click beside the picture or on a button', async () => {

@@ -12,24 +12,15 @@ import { after, before, describe, it } from 'node:test';
 
 import { hold, openGame, setHidden, startBrowser } from './harness.mjs';
 import {
-  meet, simulatorCheckpoints, startDelay, startRelay, waitForConnection, waitForEnd, waitForPicture,
+  meet, pause, replayOf, setTwoPlayers, simulatorCheckpoints, startDelay, startRelay, virtualTime, waitForConnection,
+  waitForEnd, waitForPicture,
 } from './online.mjs';
-
-const pause = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
-
-async function replayOf(page) {
-  return page.evaluate(async () => (await window.kiemuraTest.snapshot()).replay);
-}
 
 // Both pages' keys: two players set on the settings screen by the host, a
 // game started by the joiner, both worms steered, the game ended by the
 // joiner's Esc and the program by the host's.
 async function playTwoPlayerGame(host, joiner) {
-  for (let row = 0; row < 7; ++row) {
-    await hold(host, 'ArrowDown', 60);
-    await pause(60);
-  }
-  await hold(host, 'ArrowRight', 60);
+  await setTwoPlayers(host);
   await pause(400);
   await hold(joiner, 'Enter', 100);
   await Promise.all([waitForPicture(host, 480), waitForPicture(joiner, 480)]);
@@ -108,14 +99,13 @@ describe('an online game between two pages', () => {
     await waitForPicture(joiner, 480);
     await setHidden(host, true);
     await joiner.waitForFunction(() => /, paused\.$/.test(document.getElementById('online').textContent));
-    const at = async (page) => Number((await page.evaluate(() => window.kiemuraTest.snapshot())).at);
-    const stood = await at(joiner);
+    const stood = await virtualTime(joiner);
     await pause(500);
-    assert.equal(await at(joiner), stood, 'the friend\'s game stood still');
+    assert.equal(await virtualTime(joiner), stood, 'the friend\'s game stood still');
     await setHidden(host, false);
     await joiner.waitForFunction(() => !/paused/.test(document.getElementById('online').textContent));
     await pause(300);
-    assert.ok((await at(joiner)) > stood, 'and goes on');
+    assert.ok((await virtualTime(joiner)) > stood, 'and goes on');
     assert.deepEqual([...host.errors, ...joiner.errors], []);
     await host.context().close();
     await joiner.context().close();
