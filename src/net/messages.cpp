@@ -46,7 +46,11 @@ Written keysJson(const Keys& keys) {
           {"upTo", keys.upTo}};
 }
 
-Written body(const Start& start) { return {{"clock", start.clock}, {"seed", start.seed}}; }
+Written body(const Start& start) {
+  Written object = {{"clock", start.clock}, {"seed", start.seed}};
+  if (start.rejoin) object["rejoin"] = true;
+  return object;
+}
 Written body(const Keys& keys) { return keysJson(keys); }
 Written body(const Ping& ping) { return {{"id", ping.id}, {"now", ping.now}}; }
 Written body(const Pong& pong) { return {{"id", pong.id}, {"now", pong.now}}; }
@@ -57,12 +61,17 @@ Written body(const Hash& hash) {
   digits.insert(0, 16 - digits.size(), '0');
   return {{"at", hash.at}, {"mark", markName(hash.mark)}, {"hash", digits}};
 }
-Written body(const Bye& bye) { return {{"reason", bye.reason}, {"at", bye.at}}; }
+Written body(const Bye& bye) {
+  Written object = {{"reason", bye.reason}, {"at", bye.at}};
+  if (bye.fault) object["fault"] = true;
+  return object;
+}
 Written body(const Pause&) { return Written::object(); }
 Written body(const Resume&) { return Written::object(); }
 Written body(const Log& log) {
   Written keys = keysJson(log.keys);
   keys["last"] = log.last;
+  if (log.yours) keys["yours"] = true;
   return keys;
 }
 
@@ -122,6 +131,9 @@ class Reader {
     return value.get<bool>();
   }
 
+  // A flag that is written only when true: false when the message has none.
+  bool optionalFlag(const char* name) { return object_.contains(name) && flag(name); }
+
   // Every field has been read: the message has none of its own.
   void done() const {
     if (read_ != object_.size()) fail(type_ + " message with a field it does not have");
@@ -178,6 +190,7 @@ Message readBody(std::size_t type, Reader& reader) {
       Start start;
       start.clock = reader.whole("clock", 0, 24LL * 60 * 60 * 100 - 1);
       start.seed = static_cast<std::uint32_t>(reader.whole("seed", 0, run::maxSeed));
+      start.rejoin = reader.optionalFlag("rejoin");
       return start;
     }
     case 1:
@@ -205,6 +218,7 @@ Message readBody(std::size_t type, Reader& reader) {
       Bye bye;
       bye.reason = reader.text("reason", maxReasonBytes);
       bye.at = reader.time("at");
+      bye.fault = reader.optionalFlag("fault");
       return bye;
     }
     case 6:
@@ -215,6 +229,7 @@ Message readBody(std::size_t type, Reader& reader) {
       Log log;
       log.keys = readKeys(reader);
       log.last = reader.flag("last");
+      log.yours = reader.optionalFlag("yours");
       return log;
     }
   }

@@ -23,7 +23,7 @@ void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
     if (!away_) peer.rejoin(*this, now);
   }
   if (inbox_.empty() && ready_.empty() && link_.state() == net::LinkState::Closed) {
-    peer.quit(link_.closedReason());
+    peer.quit(link_.closedReason(), true);
   }
 }
 
