@@ -29,8 +29,11 @@ source "$(dirname "$0")/../await_line.sh"
 # Plays a session: the host's command line in $1 (its options), then waits
 # for the line of the host's output that says how to join and runs the
 # joiner with what it says; both must end with status 0 and the same files.
+# With $3 "restart" the joiner is killed (kill -9) a few seconds into the
+# game and started again with the same words: the new program takes back
+# its seat, catches up, and writes the whole session as the host does.
 session() {
-  local name=$1 host_options=$2
+  local name=$1 host_options=$2 restart=${3:-}
   # shellcheck disable=SC2086
   "$peer" --host $host_options --record "$work/$name.host.txt" \
     --checkpoints "$work/$name.host.checkpoints" "$replay" >"$work/$name.host.log" 2>&1 &
@@ -39,6 +42,18 @@ session() {
   local join
   join=$(await_line "$work/$name.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
     fail "$name: the host told no way to join"
+  if [ "$restart" = restart ]; then
+    # shellcheck disable=SC2086
+    "$peer" --join $join --record "$work/$name.join.txt" \
+      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.first.log" 2>&1 &
+    local first_pid=$!
+    pids+=("$first_pid")
+    # Past the joiner's first key (2450 ms into the replay), before its second.
+    sleep 4
+    kill -9 "$first_pid"
+    wait "$first_pid" 2>/dev/null || true
+    kill -0 "$host_pid" 2>/dev/null || { cat "$work/$name.host.log"; fail "$name: the host went with the joiner"; }
+  fi
   # shellcheck disable=SC2086
   "$peer" --join $join --record "$work/$name.join.txt" \
     --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
@@ -69,6 +84,12 @@ session relay "--relay 127.0.0.1:$relay_port"
 
 step "straight to a host that listens itself"
 session straight "--bind 127.0.0.1 --port 0"
+
+step "through the relay, the joiner killed mid-game and started again"
+session relay-restart "--relay 127.0.0.1:$relay_port" restart
+
+step "straight to a host that listens itself, the joiner killed and started again"
+session straight-restart "--bind 127.0.0.1 --port 0" restart
 
 step "a join with no such game: one line, exit status 1"
 status=0
