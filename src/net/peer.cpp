@@ -74,7 +74,8 @@ void Peer::keyDown(platform::Key key, Nanoseconds now) { local(key, true, now); 
 void Peer::keyUp(platform::Key key, Nanoseconds now) { local(key, false, now); }
 
 void Peer::local(platform::Key key, bool down, Nanoseconds now) {
-  if (!run_ || ended()) return;
+  // A side catching up does not yet know where its own keys stand.
+  if (!run_ || ended() || awaitingPast_) return;
   const auto held = std::find_if(held_.begin(), held_.end(),
                                  [key](const Held& each) { return each.pressed == key; });
   platform::Key sent = key;
@@ -449,6 +450,9 @@ void Peer::catchUp() {
 }
 
 void Peer::sendUpTo(Nanoseconds now, bool always) {
+  // Until its past has come a side promises nothing of its own keys: the
+  // friend knows more of them than it does.
+  if (awaitingPast_) return;
   if (!always && now - lastUpToReal_ < options_.upToEvery) return;
   // Every key from now on is stamped at the virtual now plus the input
   // delay or later.

@@ -101,8 +101,9 @@ std::string fault(const SessionResult& session) {
            session.joiner.status.line();
   if (session.joiner.status.connection != Connection::Ended)
     return "the joiner did not end: " + session.joiner.status.line();
-  if (session.host.status.reason.find("differ") != std::string::npos)
-    return session.host.status.reason;
+  // No link here stays down for the rejoin time: every end on a fault is one.
+  if (session.host.status.fault || session.joiner.status.fault)
+    return "ended on a fault: " + session.host.status.reason + " / " + session.joiner.status.reason;
   if (session.host.replay != session.joiner.replay) {
     return "the replays differ (" + session.host.status.reason + " / " +
            session.joiner.status.reason + "):\n" + session.host.replay + "----\n" +
