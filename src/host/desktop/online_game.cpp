@@ -102,7 +102,7 @@ int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs
   }
   if (outputs.replay() != nullptr) *outputs.replay() << run::formatScript(peer.replay());
   err << "kiemura: the session ended: " << session.endReason() << '\n';
-  return 0;
+  return session.endedOnFault() ? 1 : 0;
 }
 
 }  // namespace host::desktop

@@ -3,8 +3,11 @@
 # player's keys of the committed two-player replay at real pace: through the
 # relay, and straight to a host that listens itself. Both sides' replays and
 # checkpoints are byte for byte the same, kiemura-sim plays the replay to
-# those checkpoints, and both players' keys are in it. Command lines
-# that make no sense are refused with one line and exit status 2.
+# those checkpoints, and both players' keys are in it; a joiner killed and
+# started again takes back its seat and ends with the same files; one that
+# never comes back ends the host's session on a fault, exit status 1.
+# Command lines that make no sense are refused with one line and exit
+# status 2.
 #
 # Usage: peers_e2e.sh KIEMURA_PEER KIEMURA_RELAY KIEMURA_SIM REPLAY
 set -euo pipefail
@@ -90,6 +93,30 @@ session relay-restart "--relay 127.0.0.1:$relay_port" restart
 
 step "straight to a host that listens itself, the joiner killed and started again"
 session straight-restart "--bind 127.0.0.1 --port 0" restart
+
+step "a joiner killed who never comes back: the host ends on a fault, exit status 1, replay kept"
+"$relay" --listen 127.0.0.1:0 --rejoin 1 >"$work/quick.log" 2>&1 &
+pids+=($!)
+quick_port=$(await_line "$work/quick.log" '.*listening on 127\.0\.0\.1:\([0-9]*\)$') ||
+  fail "the relay with a short rejoin time did not start"
+"$peer" --host --relay "127.0.0.1:$quick_port" --record "$work/alone.host.txt" "$replay" \
+  >"$work/alone.host.log" 2>&1 &
+alone_pid=$!
+pids+=("$alone_pid")
+join=$(await_line "$work/alone.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
+  fail "alone: the host told no way to join"
+# shellcheck disable=SC2086
+"$peer" --join $join "$replay" >"$work/alone.join.log" 2>&1 &
+alone_join=$!
+pids+=("$alone_join")
+sleep 3
+kill -9 "$alone_join"
+status=0
+wait "$alone_pid" || status=$?
+[ "$status" -eq 1 ] || { cat "$work/alone.host.log"; fail "alone: exit status $status"; }
+[ "$(tail -1 "$work/alone.host.log")" = "kiemura-peer: the session ended: the friend left" ] ||
+  { cat "$work/alone.host.log"; fail "alone: the host did not say why"; }
+grep -q ' press \(left\|right\)$' "$work/alone.host.txt" || fail "alone: the host's replay was not kept"
 
 step "a join with no such game: one line, exit status 1"
 status=0
