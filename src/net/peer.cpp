@@ -205,8 +205,14 @@ void Peer::handle(const Start& start) {
   }
 }
 
+void Peer::watchSteps(run::StepObserver& observer) {
+  stepWatch_ = &observer;
+  if (run_) run_->watchSteps(observer);
+}
+
 void Peer::start(std::int64_t clock, std::uint32_t seed) {
   run_.emplace(clock, seed, options_.saveEvery);
+  if (stepWatch_ != nullptr) run_->watchSteps(*stepWatch_);
   status_.connection = Connection::Connected;
   lastReal_ = real_;
 }

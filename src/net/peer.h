@@ -134,6 +134,9 @@ class Peer {
   void writeCheckpoints(std::ostream& out) {
     takeCheckpoints([&out](const std::string& line) { out << line << '\n' << std::flush; });
   }
+  // `observer` sees every step of the run, those run again after going
+  // back included; it must outlive the peer.
+  void watchSteps(run::StepObserver& observer);
   const PeerCounts& counts() const;
   Player player() const { return options_.player; }
   // The virtual now this side has reached.
@@ -211,6 +214,7 @@ class Peer {
   TimeSync sync_;
   std::vector<Held> held_;
   std::function<void(const std::string& line)> checkpoints_;
+  run::StepObserver* stepWatch_ = nullptr;
 
   Nanoseconds now_ = 0;  // this side's virtual now
   std::optional<Nanoseconds> lastReal_;

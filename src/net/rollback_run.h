@@ -86,6 +86,9 @@ class RollbackRun {
   // the latest one before `earliest`. The save at program start stays.
   void forgetSavesBefore(Nanoseconds earliest);
 
+  // `observer` sees every step from now on, those run again included.
+  void watchSteps(run::StepObserver& observer) { run_.addObserver(observer); }
+
   // The place the run stands at, counted from program start.
   std::uint64_t place() const { return progress_.place; }
   const RollbackCounts& counts() const { return counts_; }

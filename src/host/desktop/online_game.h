@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "host/desktop/game_outputs.h"
+#include "host/desktop/pace_report.h"
 #include "host/desktop/window.h"
 #include "host/online/online_options.h"
 
@@ -23,7 +24,9 @@ namespace host::desktop {
 // taken, a friend who did not come back), or the link closed before it
 // began (refused, no such game).
 // Throws wire::JoinError and std::runtime_error as OnlineSession does.
+// With a `report` (may be nullptr), this player's key presses are followed
+// to the frame that first shows what the tick that sampled them did.
 int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs& outputs,
-               std::ostream& out, std::ostream& err);
+               PaceReport* report, std::ostream& out, std::ostream& err);
 
 }  // namespace host::desktop
