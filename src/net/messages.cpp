@@ -53,7 +53,11 @@ Written body(const Start& start) {
 }
 Written body(const Keys& keys) { return keysJson(keys); }
 Written body(const Ping& ping) { return {{"id", ping.id}, {"now", ping.now}}; }
-Written body(const Pong& pong) { return {{"id", pong.id}, {"now", pong.now}}; }
+Written body(const Pong& pong) {
+  Written object = {{"id", pong.id}, {"now", pong.now}};
+  if (pong.held != 0) object["held"] = pong.held;
+  return object;
+}
 Written body(const Hash& hash) {
   std::array<char, 17> hex{};
   std::to_chars(hex.data(), hex.data() + 16, hash.hash, 16);
@@ -133,6 +137,8 @@ class Reader {
 
   // A flag that is written only when true: false when the message has none.
   bool optionalFlag(const char* name) { return object_.contains(name) && flag(name); }
+  // A time that is written only when not 0.
+  Nanoseconds optionalTime(const char* name) { return object_.contains(name) ? time(name) : 0; }
 
   // Every field has been read: the message has none of its own.
   void done() const {
@@ -197,8 +203,13 @@ Message readBody(std::size_t type, Reader& reader) {
       return readKeys(reader);
     case 2:
       return Ping{reader.unsignedWhole("id"), reader.time("now")};
-    case 3:
-      return Pong{reader.unsignedWhole("id"), reader.time("now")};
+    case 3: {
+      Pong pong;
+      pong.id = reader.unsignedWhole("id");
+      pong.now = reader.time("now");
+      pong.held = reader.optionalTime("held");
+      return pong;
+    }
     case 4: {
       Hash hash;
       hash.at = reader.time("at");

@@ -12,7 +12,9 @@
 //           sender sends no further event of that player stamped at or
 //           before upTo
 //   ping    "id", "now" (the sender's virtual now); answered by a pong with
-//           the same id and the answerer's now
+//           the same id and the answerer's now, and "held" (only when not
+//           0): how long the ping waited at the answerer before it was
+//           answered, real nanoseconds, so that the round trip is the link's
 //   hash    "at", "mark" ("second" or "end"), "hash" (16 hex digits): the run
 //           at a confirmed place (the first place at or after a whole virtual
 //           second, or a game end at that time)
@@ -86,6 +88,7 @@ struct Ping {
 struct Pong {
   std::uint64_t id = 0;
   Nanoseconds now = 0;
+  Nanoseconds held = 0;
   bool operator==(const Pong&) const = default;
 };
 

@@ -142,9 +142,10 @@ void Peer::advanceTo(Nanoseconds now) {
 }
 
 void Peer::receiveAll() {
-  for (const std::string& text : link_->receive()) {
+  for (const Received& message : link_->receiveAged()) {
+    arrivedAt_ = real_ - message.age;
     try {
-      handle(decode(text));
+      handle(decode(message.text));
     } catch (const MessageError& error) {
       failed(error.what());
     }
@@ -300,12 +301,17 @@ void Peer::takeFriendEvents(const Keys& keys, bool fromLog) {
   friendUpTo_ = std::max(friendUpTo_, keys.upTo);
 }
 
-void Peer::handle(const Ping& ping) { send(Pong{ping.id, virtualAt(real_)}); }
+void Peer::handle(const Ping& ping) {
+  send(Pong{ping.id, virtualAt(real_), std::max<Nanoseconds>(0, real_ - arrivedAt_)});
+}
 
 void Peer::handle(const Pong& pong) {
   const auto sent = pings_.find(pong.id);
   if (sent == pings_.end()) return;  // one from before the link changed
-  sync_.answered(real_ - sent->second, pong.now, virtualAt(real_));
+  // From the ping's going to the pong's coming, less the time the ping
+  // waited for the friend to read it: the link's own round trip.
+  const Nanoseconds roundTrip = std::max<Nanoseconds>(0, arrivedAt_ - sent->second - pong.held);
+  sync_.answered(roundTrip, pong.now, virtualAt(arrivedAt_));
   pings_.erase(sent);
   status_.roundTrip = sync_.roundTrip();
 }

@@ -244,7 +244,8 @@ class Peer {
   // certain by a whole window more: a friend who ends the session may stop
   // the replay a little before what this side is certain of.
   std::vector<Mark> checkpointsDue_;
-  Nanoseconds real_ = 0;  // the real time of the latest call
+  Nanoseconds real_ = 0;       // the real time of the latest call
+  Nanoseconds arrivedAt_ = 0;  // the real time the message handled arrived
   bool ownPaused_ = false;
   mutable PeerCounts counts_;
 };

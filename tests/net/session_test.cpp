@@ -287,6 +287,28 @@ TEST(Session, AFriendsLogOfThisSidesKeysThatItNeverSentEndsTheSessionOnAFault) {
   }
 }
 
+TEST(Session, TheRoundTripShownIsTheLinksHoweverSeldomEachSideLooks) {
+  // Each side takes its messages once a frame: a ping waits there for the
+  // friend's next frame, its pong for this side's; neither counts.
+  for (const Nanoseconds frame : {1 * ms, 16 * ms, 33 * ms}) {
+    SCOPED_TRACE("a frame every " + std::to_string(frame / ms) + " ms");
+    MemoryLinkPair links({10 * ms, 0, 3});
+    Peer host(PeerOptions{Player::One}, links.first());
+    Peer joiner(PeerOptions{Player::Two}, links.second());
+    // The joiner's frames fall between the host's, half a frame later.
+    const Nanoseconds offset = frame / 2 / ms * ms;
+    for (Nanoseconds real = 0; real < 2000 * ms; real += ms) {
+      links.advanceTo(real);
+      if (real % frame == 0) host.advanceTo(real);
+      if ((real + offset) % frame == 0) joiner.advanceTo(real);
+    }
+    for (const Peer* side : {&host, &joiner}) {
+      ASSERT_TRUE(side->status().roundTrip) << side->status().line();
+      EXPECT_EQ(*side->status().roundTrip, 10 * ms);
+    }
+  }
+}
+
 TEST(Session, StatusSaysHowTheConnectionStands) {
   MemoryLinkPair links({40 * ms, 0, 3});
   Peer host(PeerOptions{Player::One}, links.first());
