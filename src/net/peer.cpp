@@ -562,6 +562,12 @@ void Peer::end(std::string reason, Nanoseconds stop, bool fault) {
   stop_ = stop;
   if (!run_) return;
   merged_.dropAfter(stop);
+  // An event that came with the end, for a time the run has passed, is
+  // gone back for first: the run to the stop must deliver it.
+  if (earliestArrived_ && *earliestArrived_ <= run_->delivered()) {
+    run_->goBackBefore(*earliestArrived_);
+  }
+  earliestArrived_.reset();
   run_->runToStop(stop, merged_.keyboardEvents());
   writeCheckpoints(stop + 1, run_->place());
   for (Mark& mark : run_->takeAllMarks()) {
