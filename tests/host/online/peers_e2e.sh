@@ -111,6 +111,7 @@ alone_join=$!
 pids+=("$alone_join")
 sleep 3
 kill -9 "$alone_join"
+wait "$alone_join" 2>/dev/null || true
 status=0
 wait "$alone_pid" || status=$?
 [ "$status" -eq 1 ] || { cat "$work/alone.host.log"; fail "alone: exit status $status"; }
