@@ -121,8 +121,6 @@ int gameMain(int argc, char** argv) {
                                 ->disable_flag_override();
   app::OnlineCommand online;
   app::addOnlineOptions(app, online);
-  online.hostOption->excludes(paceReport);
-  online.joinOption->excludes(paceReport);
   app.add_option("--replay", options.replay,
                  "play the replay in FILE at real pace instead of a game\n"
                  "at the keyboard; not with --record, --pace-report,\n"

@@ -4,8 +4,9 @@
 // over the real wire, and at the end writes the session's replay and
 // checkpoints, the same on both sides. The host plays the script's game (its
 // clock and seed) and ends the session at the script's stop. Exit status 0
-// when the session was played and ended, 1 when it never began, 2 for a
-// command line or a file it cannot use.
+// when the session was played and ended as it should, 1 when it never began
+// or ended on a fault (the replay still written), 2 for a command line or a
+// file it cannot use.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -92,7 +93,7 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
   }
   host::output::publishAll(outputs);
   std::cout << program << ": the session ended: " << session.endReason() << std::endl;
-  return 0;
+  return session.endedOnFault() ? 1 : 0;
 }
 
 int peerMain(int argc, char** argv) {

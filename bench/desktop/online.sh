@@ -5,7 +5,10 @@
 # settings in which the host's worm circles on the keypad's 4 (let go and
 # pressed again every 0.45 s, as bench/desktop/run.sh plays offline). CPU
 # time of each whole process as a share of one core, and the round trip the
-# titles show. Not a test: the figures depend on the machine.
+# titles show. Before, the same game played offline in one window; both the
+# offline game's and the host's --pace-report say how long the player's key
+# presses took to reach the screen. Not a test: the figures depend on the
+# machine.
 #
 # Usage: bench/desktop/online.sh [BUILD_DIR] [SECONDS]   (defaults: build 20)
 set -euo pipefail
@@ -26,14 +29,27 @@ others=()
 trap 'for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup' EXIT
 
 source "$(dirname "$0")/process_time.sh"
+source "$(dirname "$0")/steering.sh"
 source "$(dirname "$0")/../../tests/host/await_line.sh"
 title() { xdotool getwindowname "$1"; }
+
+# The same game offline, as the yardstick of a key's way to the screen.
+"$game" --window --scale 1 --pace-report >"$work/offline.out" 2>&1 &
+offline_pid=$!
+others+=("$offline_pid")
+focus_window "$(xdotool search --sync --onlyvisible --pid "$offline_pid" | head -1)"
+sleep 2
+start_playing
+steer
+end_playing
+xdotool keydown Escape sleep 0.2 keyup Escape
+wait "$offline_pid" || true
 
 "$relay" --listen 127.0.0.1:0 >"$work/relay.log" 2>&1 &
 relay_pid=$!
 others+=("$relay_pid")
 relay_at=127.0.0.1:$(await_line "$work/relay.log" '.*listening on 127\.0\.0\.1:\([0-9]*\)$')
-"$game" --window --scale 1 --host --relay "$relay_at" >"$work/host.out" 2>&1 &
+"$game" --window --scale 1 --host --relay "$relay_at" --pace-report >"$work/host.out" 2>&1 &
 host_pid=$!
 others+=("$host_pid")
 code=$(await_line "$work/host.out" '^kiemura: session code \([0-9A-Z-]*\) .*$')
@@ -60,13 +76,14 @@ echo "Online play under Xvfb through a relay on loopback, $seconds s per phase"
 echo "CPU, settings screen:"
 measure sleep "$seconds"
 
-xdotool keydown Return sleep 0.1 keyup Return sleep 0.5
-steering=()
-for _ in $(seq $(( seconds * 20 / 9 ))); do steering+=(keydown KP_Left sleep 0.4 keyup KP_Left sleep 0.05); done
+start_playing
 echo "CPU, playing:"
-measure xdotool "${steering[@]}"
-# Esc held over a tick ends the game; the wipe, then Esc leaves both.
-xdotool keydown Escape sleep 0.2 keyup Escape sleep 4
+measure steer
+end_playing
+# Esc on the settings screen leaves both.
 xdotool keydown Escape sleep 0.2 keyup Escape
 wait "$host_pid" || true
 wait "$join_pid" || true
+echo "The player's key press to the screen:"
+echo "  offline: $(sed -n 's/^key press to screen: //p' "$work/offline.out")"
+echo "  online, the host: $(sed -n 's/^key press to screen: //p' "$work/host.out")"

@@ -22,6 +22,7 @@ done
 source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
 source "$(dirname "$0")/process_time.sh"
+source "$(dirname "$0")/steering.sh"
 
 # CPU time and sleeps of process $1 over the next $seconds s; sets cpu and
 # wakes.
@@ -66,19 +67,15 @@ measure_idle "$game_pid"
 settings_cpu=$cpu settings_wakes=$wakes
 leave_game
 
-# A game at the default settings: the worm circles with the keypad's 4
-# held, let go briefly every 0.45 s so that every press is a fresh one.
+# A game at the default settings, the worm circling on the keypad's 4.
 start_game play
-xdotool keydown Return sleep 0.1 keyup Return sleep 0.5
-steering=()
-for _ in $(seq $(( seconds * 20 / 9 ))); do steering+=(keydown KP_Left sleep 0.4 keyup KP_Left sleep 0.05); done
+start_playing
 before=$(cpu_ns "$game_pid")
 sleeps_before=$(sleeps "$game_pid")
-xdotool "${steering[@]}"
+steer
 play_cpu=$(( $(cpu_ns "$game_pid") - before ))
 play_wakes=$(( $(sleeps "$game_pid") - sleeps_before ))
-# Esc held over a tick ends the game; the wipe, then Esc leaves.
-xdotool keydown Escape sleep 0.2 keyup Escape sleep 4
+end_playing
 leave_game
 
 echo "Desktop game under Xvfb, $seconds s per phase"

@@ -8,7 +8,8 @@ class MemoryLinkPair::End final : public Link {
  public:
   End(MemoryLinkPair& pair, int side) : pair_(pair), side_(side) {}
   void send(std::string message) override { pair_.post(side_, std::move(message)); }
-  std::vector<std::string> receive() override { return pair_.take(side_); }
+  std::vector<std::string> receive() override { return textsOf(pair_.take(side_)); }
+  std::vector<Received> receiveAged() override { return pair_.take(side_); }
   LinkState state() const override { return pair_.open_ ? LinkState::Open : LinkState::Closed; }
   std::string closedReason() const override { return pair_.open_ ? std::string() : pair_.reason_; }
 
@@ -64,11 +65,11 @@ void MemoryLinkPair::post(int from, std::string text) {
   toward_[to].push_back({arrival, std::move(text)});
 }
 
-std::vector<std::string> MemoryLinkPair::take(int to) {
-  std::vector<std::string> arrived;
+std::vector<Received> MemoryLinkPair::take(int to) {
+  std::vector<Received> arrived;
   std::deque<Transit>& queue = toward_[to];
   while (!queue.empty() && queue.front().arrival <= now_) {
-    arrived.push_back(std::move(queue.front().text));
+    arrived.push_back({std::move(queue.front().text), now_ - queue.front().arrival});
     queue.pop_front();
   }
   return arrived;

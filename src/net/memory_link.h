@@ -50,7 +50,7 @@ class MemoryLinkPair {
     std::string text;
   };
   void post(int from, std::string text);
-  std::vector<std::string> take(int to);
+  std::vector<Received> take(int to);
   platform::Nanoseconds tripTime();
 
   LinkConditions conditions_;

@@ -46,10 +46,18 @@ Written keysJson(const Keys& keys) {
           {"upTo", keys.upTo}};
 }
 
-Written body(const Start& start) { return {{"clock", start.clock}, {"seed", start.seed}}; }
+Written body(const Start& start) {
+  Written object = {{"clock", start.clock}, {"seed", start.seed}};
+  if (start.rejoin) object["rejoin"] = true;
+  return object;
+}
 Written body(const Keys& keys) { return keysJson(keys); }
 Written body(const Ping& ping) { return {{"id", ping.id}, {"now", ping.now}}; }
-Written body(const Pong& pong) { return {{"id", pong.id}, {"now", pong.now}}; }
+Written body(const Pong& pong) {
+  Written object = {{"id", pong.id}, {"now", pong.now}};
+  if (pong.held != 0) object["held"] = pong.held;
+  return object;
+}
 Written body(const Hash& hash) {
   std::array<char, 17> hex{};
   std::to_chars(hex.data(), hex.data() + 16, hash.hash, 16);
@@ -57,12 +65,17 @@ Written body(const Hash& hash) {
   digits.insert(0, 16 - digits.size(), '0');
   return {{"at", hash.at}, {"mark", markName(hash.mark)}, {"hash", digits}};
 }
-Written body(const Bye& bye) { return {{"reason", bye.reason}, {"at", bye.at}}; }
+Written body(const Bye& bye) {
+  Written object = {{"reason", bye.reason}, {"at", bye.at}};
+  if (bye.fault) object["fault"] = true;
+  return object;
+}
 Written body(const Pause&) { return Written::object(); }
 Written body(const Resume&) { return Written::object(); }
 Written body(const Log& log) {
   Written keys = keysJson(log.keys);
   keys["last"] = log.last;
+  if (log.yours) keys["yours"] = true;
   return keys;
 }
 
@@ -122,6 +135,11 @@ class Reader {
     return value.get<bool>();
   }
 
+  // A flag that is written only when true: false when the message has none.
+  bool optionalFlag(const char* name) { return object_.contains(name) && flag(name); }
+  // A time that is written only when not 0.
+  Nanoseconds optionalTime(const char* name) { return object_.contains(name) ? time(name) : 0; }
+
   // Every field has been read: the message has none of its own.
   void done() const {
     if (read_ != object_.size()) fail(type_ + " message with a field it does not have");
@@ -178,14 +196,20 @@ Message readBody(std::size_t type, Reader& reader) {
       Start start;
       start.clock = reader.whole("clock", 0, 24LL * 60 * 60 * 100 - 1);
       start.seed = static_cast<std::uint32_t>(reader.whole("seed", 0, run::maxSeed));
+      start.rejoin = reader.optionalFlag("rejoin");
       return start;
     }
     case 1:
       return readKeys(reader);
     case 2:
       return Ping{reader.unsignedWhole("id"), reader.time("now")};
-    case 3:
-      return Pong{reader.unsignedWhole("id"), reader.time("now")};
+    case 3: {
+      Pong pong;
+      pong.id = reader.unsignedWhole("id");
+      pong.now = reader.time("now");
+      pong.held = reader.optionalTime("held");
+      return pong;
+    }
     case 4: {
       Hash hash;
       hash.at = reader.time("at");
@@ -205,6 +229,7 @@ Message readBody(std::size_t type, Reader& reader) {
       Bye bye;
       bye.reason = reader.text("reason", maxReasonBytes);
       bye.at = reader.time("at");
+      bye.fault = reader.optionalFlag("fault");
       return bye;
     }
     case 6:
@@ -215,6 +240,7 @@ Message readBody(std::size_t type, Reader& reader) {
       Log log;
       log.keys = readKeys(reader);
       log.last = reader.flag("last");
+      log.yours = reader.optionalFlag("yours");
       return log;
     }
   }

@@ -4,21 +4,31 @@
 // program start, keys are the script's key names:
 //
 //   start   host to joiner: "clock" (hundredths since midnight) and "seed"
-//           (the generator's state after start-up): the game both run
+//           (the generator's state after start-up): the game both run;
+//           "rejoin" true (only then written) when the game has gone on and
+//           the host's logs follow: a joiner that knows nothing of it yet
+//           (a program started again) waits for them and catches up
 //   keys    "player" 1 or 2, "events" [{"at","key","down"}], "upTo": the
 //           sender sends no further event of that player stamped at or
 //           before upTo
 //   ping    "id", "now" (the sender's virtual now); answered by a pong with
-//           the same id and the answerer's now
+//           the same id and the answerer's now, and "held" (only when not
+//           0): how long the ping waited at the answerer before it was
+//           answered, real nanoseconds, so that the round trip is the link's
 //   hash    "at", "mark" ("second" or "end"), "hash" (16 hex digits): the run
 //           at a confirmed place (the first place at or after a whole virtual
 //           second, or a game end at that time)
 //   bye     "reason", "at": the session ends; the sender's replay stops at
-//           "at", and so does the receiver's
+//           "at", and so does the receiver's; "fault" true (only then
+//           written) when it ends on a fault (the games differ, a message
+//           that cannot be taken, a friend who did not come back)
 //   pause, resume   the game stands still, and goes on
 //   log     like keys, for either player, "last" true on the last chunk: the
 //           event log sent again over a new link, so that a peer that lost
-//           messages (or all it knew) catches up
+//           messages (or all it knew) catches up; "yours" true (only then
+//           written): the receiver's own player's events as the sender has
+//           them, which a receiver that still knows them checks against
+//           its own and one started again takes as its past
 //
 // Reading is strict: anything else is a MessageError, whose what() is one
 // line a player can read.
@@ -56,6 +66,9 @@ bool maySend(Player player, platform::Key key);
 struct Start {
   std::int64_t clock = 0;
   std::uint32_t seed = 0;
+  bool rejoin = false;
+  // The same game, whether it begins or goes on.
+  bool sameGame(const Start& other) const { return clock == other.clock && seed == other.seed; }
   bool operator==(const Start&) const = default;
 };
 
@@ -75,6 +88,7 @@ struct Ping {
 struct Pong {
   std::uint64_t id = 0;
   Nanoseconds now = 0;
+  Nanoseconds held = 0;
   bool operator==(const Pong&) const = default;
 };
 
@@ -90,6 +104,7 @@ struct Hash {
 struct Bye {
   std::string reason;
   Nanoseconds at = 0;
+  bool fault = false;
   bool operator==(const Bye&) const = default;
 };
 
@@ -104,6 +119,7 @@ struct Resume {
 struct Log {
   Keys keys;
   bool last = false;
+  bool yours = false;
   bool operator==(const Log&) const = default;
 };
 

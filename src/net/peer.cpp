@@ -74,7 +74,8 @@ void Peer::keyDown(platform::Key key, Nanoseconds now) { local(key, true, now); 
 void Peer::keyUp(platform::Key key, Nanoseconds now) { local(key, false, now); }
 
 void Peer::local(platform::Key key, bool down, Nanoseconds now) {
-  if (!run_ || ended()) return;
+  // A side catching up does not yet know where its own keys stand.
+  if (!run_ || ended() || awaitingPast_) return;
   const auto held = std::find_if(held_.begin(), held_.end(),
                                  [key](const Held& each) { return each.pressed == key; });
   platform::Key sent = key;
@@ -90,15 +91,23 @@ void Peer::local(platform::Key key, bool down, Nanoseconds now) {
     sent = held->sent;
     held_.erase(held);
   }
-  const Nanoseconds stamp = std::max({virtualAt(now) + options_.inputDelay, run_->delivered() + 1,
-                                      ownUpTo_ + 1, merged_.latest()});
+  const Nanoseconds stamp = stampAt(virtualAt(now));
   const run::KeyEvent event{stamp, down ? run::KeyAction::Press : run::KeyAction::Release, sent};
-  merged_.add(options_.player, event);
-  eventsChanged_ = true;
-  ownUpTo_ = stamp;
+  addOwn(event);
   lastUpToSent_ = stamp;
   lastUpToReal_ = now;
   send(Keys{options_.player, {event}, stamp});
+}
+
+Nanoseconds Peer::stampAt(Nanoseconds at) const {
+  return std::max(
+      {at + options_.inputDelay, run_->delivered() + 1, ownUpTo_ + 1, merged_.latest()});
+}
+
+void Peer::addOwn(const run::KeyEvent& event) {
+  merged_.add(options_.player, event);
+  eventsChanged_ = true;
+  ownUpTo_ = event.at;
 }
 
 void Peer::send(const Message& message) {
@@ -133,9 +142,10 @@ void Peer::advanceTo(Nanoseconds now) {
 }
 
 void Peer::receiveAll() {
-  for (const std::string& text : link_->receive()) {
+  for (const Received& message : link_->receiveAged()) {
+    arrivedAt_ = real_ - message.age;
     try {
-      handle(decode(text));
+      handle(decode(message.text));
     } catch (const MessageError& error) {
       failed(error.what());
     }
@@ -155,24 +165,24 @@ void Peer::awaitBye(Nanoseconds now) {
     }
   }
   if (link_->state() == LinkState::Closed || now - leftAt_ > byeWait) {
-    end(leaving_->reason, leaving_->at);
+    end(leaving_->reason, leaving_->at, leaving_->fault);
   }
 }
 
-void Peer::leave(const std::string& reason, Nanoseconds stop) {
+void Peer::leave(const std::string& reason, Nanoseconds stop, bool fault) {
   if (ended() || leaving_) return;
   if (link_->state() == LinkState::Closed) {
-    end(reason, stop);
+    end(reason, stop, fault);
     return;
   }
   sendUpTo(real_, true);
-  leaving_ = Bye{reason, stop};
+  leaving_ = Bye{reason, stop, fault};
   leftAt_ = real_;
   send(*leaving_);
 }
 
 void Peer::failed(const std::string& what) {
-  leave("the friend's game sent what this one cannot take: " + what, confirmed());
+  leave("the friend's game sent what this one cannot take: " + what, confirmed(), true);
 }
 
 void Peer::handle(const Message& message) {
@@ -182,15 +192,28 @@ void Peer::handle(const Message& message) {
 void Peer::handle(const Start& start) {
   if (options_.player == Player::One) throw MessageError("the joiner sent a start");
   if (game_) {
-    if (*game_ != start) throw MessageError("a start of another game");
+    if (!game_->sameGame(start)) throw MessageError("a start of another game");
     return;
   }
-  game_ = start;
+  game_ = Start{start.clock, start.seed};
   this->start(start.clock, start.seed);
+  if (start.rejoin) {
+    // The game went on without this side (its program started again): it
+    // plays once the host's logs have told it everything up to now.
+    awaitingPast_ = true;
+    logArrived_ = false;
+    leftAt_ = real_;
+  }
+}
+
+void Peer::watchSteps(run::StepObserver& observer) {
+  stepWatch_ = &observer;
+  if (run_) run_->watchSteps(observer);
 }
 
 void Peer::start(std::int64_t clock, std::uint32_t seed) {
   run_.emplace(clock, seed, options_.saveEvery);
+  if (stepWatch_ != nullptr) run_->watchSteps(*stepWatch_);
   status_.connection = Connection::Connected;
   lastReal_ = real_;
 }
@@ -198,8 +221,60 @@ void Peer::start(std::int64_t clock, std::uint32_t seed) {
 void Peer::handle(const Keys& keys) { takeFriendEvents(keys, false); }
 
 void Peer::handle(const Log& log) {
+  if (log.yours) {
+    takeOwnPast(log.keys);
+    return;
+  }
   takeFriendEvents(log.keys, true);
-  if (log.last) logArrived_ = true;
+  if (!log.last) return;
+  logArrived_ = true;
+  if (awaitingPast_) goOnFromPast();
+}
+
+void Peer::takeOwnPast(const Keys& keys) {
+  if (!game_) throw MessageError("keys before the game started");
+  if (keys.player != options_.player) {
+    throw MessageError("a log of this side's keys for player " +
+                       std::to_string(static_cast<int>(keys.player)));
+  }
+  for (const run::KeyEvent& event : keys.events) {
+    // A side that knows its keys takes none from the friend: what the
+    // friend has of them must be what it sent.
+    if (event.at <= ownUpTo_ || !awaitingPast_) {
+      if (merged_.has(options_.player, event)) continue;
+      throw MessageError("a log of this side's keys with an event at " + shownTime(event.at) +
+                         " it never sent");
+    }
+    merged_.add(options_.player, event);
+    earliestArrived_ = std::min(earliestArrived_.value_or(event.at), event.at);
+    eventsChanged_ = true;
+  }
+  if (awaitingPast_) ownUpTo_ = std::max(ownUpTo_, keys.upTo);
+}
+
+void Peer::goOnFromPast() {
+  awaitingPast_ = false;
+  ownPast_ = ownUpTo_;
+  settledPast_ = confirmed();
+  // The game goes on at the friend's present: this side runs there
+  // headless before it shows a frame.
+  now_ = std::max({now_, ownUpTo_, friendUpTo_});
+  releaseKeysHeldBefore();
+  sendLog();
+}
+
+void Peer::releaseKeysHeldBefore() {
+  // Keys the player held when the program went are let go as the game goes
+  // on: nobody holds them now.
+  std::vector<platform::Key> down;
+  for (const run::KeyEvent& event : merged_.eventsOf(options_.player)) {
+    const auto held = std::find(down.begin(), down.end(), event.key);
+    if (event.action == run::KeyAction::Press && held == down.end()) down.push_back(event.key);
+    if (event.action == run::KeyAction::Release && held != down.end()) down.erase(held);
+  }
+  for (const platform::Key key : down) {
+    addOwn({stampAt(now_), run::KeyAction::Release, key});
+  }
 }
 
 void Peer::takeFriendEvents(const Keys& keys, bool fromLog) {
@@ -226,30 +301,42 @@ void Peer::takeFriendEvents(const Keys& keys, bool fromLog) {
   friendUpTo_ = std::max(friendUpTo_, keys.upTo);
 }
 
-void Peer::handle(const Ping& ping) { send(Pong{ping.id, virtualAt(real_)}); }
+void Peer::handle(const Ping& ping) {
+  send(Pong{ping.id, virtualAt(real_), std::max<Nanoseconds>(0, real_ - arrivedAt_)});
+}
 
 void Peer::handle(const Pong& pong) {
   const auto sent = pings_.find(pong.id);
   if (sent == pings_.end()) return;  // one from before the link changed
-  sync_.answered(real_ - sent->second, pong.now, virtualAt(real_));
+  // From the ping's going to the pong's coming, less the time the ping
+  // waited for the friend to read it: the link's own round trip.
+  const Nanoseconds roundTrip = std::max<Nanoseconds>(0, arrivedAt_ - sent->second - pong.held);
+  sync_.answered(roundTrip, pong.now, virtualAt(arrivedAt_));
   pings_.erase(sent);
   status_.roundTrip = sync_.roundTrip();
 }
 
 void Peer::handle(const Hash& hash) {
-  friendHashes_[{hash.at, hash.mark}] = hash.hash;
+  const MarkKey key{hash.at, hash.mark};
+  // One this side settled and compared already (a friend whose program
+  // started again runs the game again from its start) is not kept.
+  if (lastSettled_ && key <= *lastSettled_ && !ownHashes_.contains(key)) return;
+  friendHashes_[key] = hash.hash;
   compareHashes();
 }
 
 void Peer::handle(const Bye& bye) {
   if (leaving_) {
-    // Both ended the session at once: both stop at the earlier stop.
-    end(leaving_->reason, std::min(leaving_->at, bye.at));
+    // Both ended the session at once: both stop at the earlier stop, and a
+    // fault on either side is the reason.
+    const bool theirs = bye.fault && !leaving_->fault;
+    end(theirs ? bye.reason : leaving_->reason, std::min(leaving_->at, bye.at),
+        leaving_->fault || bye.fault);
     return;
   }
   // The friend ends the session: it hears that this side stops there too.
   send(bye);
-  end(bye.reason, bye.at);
+  end(bye.reason, bye.at, bye.fault);
 }
 
 void Peer::handle(const Pause&) {
@@ -272,15 +359,18 @@ void Peer::watchLink(Nanoseconds now) {
   const bool away = status_.connection == Connection::FriendLeft ||
                     (status_.connection == Connection::Connected && !logArrived_);
   if (away && now - leftAt_ > rejoinTime) {
-    end("the friend did not come back", confirmed());
+    end("the friend did not come back", confirmed(), true);
   }
 }
 
 void Peer::rejoin(Link& link, Nanoseconds now) {
   link_ = &link;
   if (ended()) {
-    // The friend comes back to a session that is over: it is told so.
-    send(Bye{status_.reason, stop_.value_or(0)});
+    // The friend comes back to a session that is over: it is told so, after
+    // the game and its logs, so that a program started again keeps the
+    // session's replay too.
+    if (run_) sendGameAndLogs();
+    send(Bye{status_.reason, stop_.value_or(0), status_.fault});
     return;
   }
   real_ = now;
@@ -290,28 +380,41 @@ void Peer::rejoin(Link& link, Nanoseconds now) {
   status_.connection = Connection::Connected;
   lastReal_ = now;
   logArrived_ = false;
-  if (options_.player == Player::One) send(*game_);
-  sendLog();
-  // The hashes the friend may not have had yet go again; so does a pause.
-  for (const auto& [key, hash] : ownHashes_) send(Hash{key.first, key.second, hash});
+  sendGameAndLogs();
   if (ownPaused_) send(Pause{});
 }
 
+void Peer::sendGameAndLogs() {
+  // The friend may be a program started again that knows nothing of the
+  // game: the host says the game goes on, and both hand the friend its own
+  // keys as this side has them, then the hashes it may not have had yet,
+  // and last this side's own log (after which the friend plays on).
+  if (options_.player == Player::One) send(Start{game_->clock, game_->seed, true});
+  sendLogOf(friendPlayer(), friendUpTo_, true);
+  for (const auto& [key, hash] : ownHashes_) send(Hash{key.first, key.second, hash});
+  sendLog();
+}
+
 void Peer::sendLog() {
-  const std::vector<run::KeyEvent> events = merged_.eventsOf(options_.player);
+  sendLogOf(options_.player, ownUpTo_, false);
+  lastUpToSent_ = ownUpTo_;
+}
+
+void Peer::sendLogOf(Player player, Nanoseconds upTo, bool yours) {
+  const std::vector<run::KeyEvent> events = merged_.eventsOf(player);
   std::size_t from = 0;
   do {
     const std::size_t to = std::min(events.size(), from + maxEventsPerMessage);
     Log log;
-    log.keys.player = options_.player;
+    log.keys.player = player;
     log.keys.events.assign(events.begin() + static_cast<std::ptrdiff_t>(from),
                            events.begin() + static_cast<std::ptrdiff_t>(to));
     log.last = to == events.size();
-    log.keys.upTo = log.last ? ownUpTo_ : log.keys.events.back().at;
+    log.keys.upTo = log.last ? upTo : log.keys.events.back().at;
+    log.yours = yours;
     send(log);
     from = to;
   } while (from < events.size());
-  lastUpToSent_ = ownUpTo_;
 }
 
 void Peer::pause() {
@@ -348,10 +451,20 @@ void Peer::catchUp() {
   earliestArrived_.reset();
   if (eventsChanged_) run_->queue(merged_.keyboardEvents());
   eventsChanged_ = false;
+  // A run far behind (a side come back to a game that went on) goes a
+  // window at a time, forgetting the saves it can no longer need, so that
+  // it keeps a window's saves however far it goes.
+  while (run_->machine().now() + aheadWindow < now_ && !run_->programEnded()) {
+    run_->runTo(run_->machine().now() + aheadWindow);
+    run_->forgetSavesBefore(std::min(confirmed(), run_->machine().now()) - aheadWindow);
+  }
   run_->runTo(now_);
 }
 
 void Peer::sendUpTo(Nanoseconds now, bool always) {
+  // Until its past has come a side promises nothing of its own keys: the
+  // friend knows more of them than it does.
+  if (awaitingPast_) return;
   if (!always && now - lastUpToReal_ < options_.upToEvery) return;
   // Every key from now on is stamped at the virtual now plus the input
   // delay or later.
@@ -374,14 +487,24 @@ void Peer::sendPing(Nanoseconds now) {
 
 void Peer::settleMarks() {
   const Nanoseconds certain = confirmed();
-  for (Mark& mark : run_->takeMarksBefore(certain)) {
-    ownHashes_[{mark.at, mark.kind}] = mark.hash;
-    send(Hash{mark.at, mark.kind, mark.hash});
-    if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
-  }
+  for (Mark& mark : run_->takeMarksBefore(certain)) settle(mark);
   writeCheckpoints(certain - aheadWindow, run_->place());
   compareHashes();
   run_->forgetSavesBefore(certain - aheadWindow);
+}
+
+void Peer::settle(Mark& mark) {
+  const MarkKey key{mark.at, mark.kind};
+  lastSettled_ = key;
+  if (mark.now < settledPast_) {
+    // The friend compared this one with this side's program before: only a
+    // hash the friend sent again is still to compare.
+    if (friendHashes_.contains(key)) ownHashes_[key] = mark.hash;
+  } else {
+    ownHashes_[key] = mark.hash;
+    send(Hash{mark.at, mark.kind, mark.hash});
+  }
+  if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
 }
 
 void Peer::writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace) {
@@ -406,7 +529,7 @@ void Peer::compareHashes() {
       const std::string what = own->first.second == MarkKind::Second ? "second" : "game end";
       leave("the two games differ at the " + what + " at " + shownTime(own->first.first) +
                 "; both replays are kept",
-            confirmed());
+            confirmed(), true);
       return;
     }
     ++counts_.hashesMatched;
@@ -419,25 +542,32 @@ void Peer::endIfGameOver() {
   // Once everything up to the program's end is certain, both sides know
   // the same game and end it at the same place.
   if (run_->programEnded() && confirmed() > run_->machine().now()) {
-    leave(std::string(gameOver), run_->machine().now());
+    leave(std::string(gameOver), run_->machine().now(), false);
   }
 }
 
-void Peer::quit(const std::string& reason) {
+void Peer::quit(const std::string& reason, bool fault) {
   if (ended() || leaving_) return;
   ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);
-  leave(reason, confirmed());
+  leave(reason, confirmed(), fault);
 }
 
-void Peer::end(std::string reason, Nanoseconds stop) {
+void Peer::end(std::string reason, Nanoseconds stop, bool fault) {
   if (ended()) return;
   leaving_.reset();
   status_.connection = Connection::Ended;
   status_.reason = std::move(reason);
+  status_.fault = fault;
   status_.waiting = false;
   stop_ = stop;
   if (!run_) return;
   merged_.dropAfter(stop);
+  // An event that came with the end, for a time the run has passed, is
+  // gone back for first: the run to the stop must deliver it.
+  if (earliestArrived_ && *earliestArrived_ <= run_->delivered()) {
+    run_->goBackBefore(*earliestArrived_);
+  }
+  earliestArrived_.reset();
   run_->runToStop(stop, merged_.keyboardEvents());
   writeCheckpoints(stop + 1, run_->place());
   for (Mark& mark : run_->takeAllMarks()) {

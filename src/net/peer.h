@@ -16,7 +16,11 @@
 //
 // A link that closes pauses the game ("the friend left"); a new link within
 // a minute continues it exactly, each side sending its event log again;
-// past that the session ends. Either way the replay is kept.
+// past that the session ends. Either way the replay is kept. The joiner's
+// program may itself end and start again: a fresh joiner that the host's
+// start tells the game went on waits for the host's logs (its own keys
+// among them), runs headless from the game's start to the host's present
+// and plays on from there, its replay the whole session's.
 //
 // The host drives it: keyDown/keyUp as the player's keys come, advanceTo
 // before every frame, machine() for the picture, status() for the title.
@@ -76,6 +80,7 @@ struct PeerStatus {
   bool waiting = false;                  // standing still, a window ahead of the friend
   bool paused = false;
   std::string reason;  // why the session ended
+  bool fault = false;  // it ended on a fault, not by a player's wish nor the game's end
   // One line for a title: "waiting for the friend", "connected, 42 ms",
   // "the friend left", "ended: the game is over".
   std::string line() const;
@@ -107,8 +112,9 @@ class Peer {
   // This side stands still, and asks the other to; and goes on.
   void pause();
   void resume();
-  // This side ends the session; the friend is told why.
-  void quit(const std::string& reason);
+  // This side ends the session; the friend is told why, and whether it is
+  // a fault (the link went for good) rather than the player's wish.
+  void quit(const std::string& reason, bool fault = false);
 
   const platform::Machine* machine() const;
   const cycle::Cycle* cycle() const;
@@ -128,10 +134,19 @@ class Peer {
   void writeCheckpoints(std::ostream& out) {
     takeCheckpoints([&out](const std::string& line) { out << line << '\n' << std::flush; });
   }
+  // `observer` sees every step of the run, those run again after going
+  // back included; it must outlive the peer.
+  void watchSteps(run::StepObserver& observer);
   const PeerCounts& counts() const;
   Player player() const { return options_.player; }
   // The virtual now this side has reached.
   Nanoseconds now() const { return now_; }
+  // A fresh side whose game went on without it: until the friend's logs
+  // have come it does not play.
+  bool catchingUp() const { return awaitingPast_; }
+  // This side's own keys up to here were played before it came back (0
+  // when it has been in the game from its start).
+  Nanoseconds ownPast() const { return ownPast_; }
 
  private:
   struct Held {
@@ -154,6 +169,13 @@ class Peer {
   void handle(const Resume&);
   void handle(const Log& log);
   void takeFriendEvents(const Keys& keys, bool fromLog);
+  void takeOwnPast(const Keys& keys);
+  void goOnFromPast();
+  void releaseKeysHeldBefore();
+  // The stamp of a key of this side's at its virtual time `at`.
+  Nanoseconds stampAt(Nanoseconds at) const;
+  void addOwn(const run::KeyEvent& event);
+  void settle(Mark& mark);
   void start(std::int64_t clock, std::uint32_t seed);
   void moveTimeline(Nanoseconds now);
   void catchUp();
@@ -161,6 +183,11 @@ class Peer {
   void compareHashes();
   void sendUpTo(Nanoseconds now, bool always);
   void sendLog();
+  // What a friend on a new link needs to go on: the game (from the host),
+  // the friend's own keys, the hashes not yet compared, this side's log.
+  void sendGameAndLogs();
+  // A player's events as log messages, the last of them marked last.
+  void sendLogOf(Player player, Nanoseconds upTo, bool yours);
   void sendPing(Nanoseconds now);
   void watchLink(Nanoseconds now);
   void endIfGameOver();
@@ -173,10 +200,10 @@ class Peer {
   // This side ends the session, the replay stopping at `stop`: the friend
   // is told, and the session ends when it answers (at the earlier stop, if
   // the friend was ending it too), when the link closes, or after byeWait.
-  void leave(const std::string& reason, Nanoseconds stop);
+  void leave(const std::string& reason, Nanoseconds stop, bool fault);
   void awaitBye(Nanoseconds now);
   // The session is over, the replay stopping at `stop`.
-  void end(std::string reason, Nanoseconds stop);
+  void end(std::string reason, Nanoseconds stop, bool fault);
 
   PeerOptions options_;
   Link* link_;
@@ -187,6 +214,7 @@ class Peer {
   TimeSync sync_;
   std::vector<Held> held_;
   std::function<void(const std::string& line)> checkpoints_;
+  run::StepObserver* stepWatch_ = nullptr;
 
   Nanoseconds now_ = 0;  // this side's virtual now
   std::optional<Nanoseconds> lastReal_;
@@ -199,7 +227,10 @@ class Peer {
   std::optional<Nanoseconds> earliestArrived_;  // the friend's earliest new event
   bool eventsChanged_ = false;
   bool friendPaused_ = false;
-  bool logArrived_ = true;  // the friend's log has come over the current link
+  bool logArrived_ = true;       // the friend's log has come over the current link
+  bool awaitingPast_ = false;    // a fresh side waiting for the log of a game gone on
+  Nanoseconds ownPast_ = 0;      // this side's keys up to it came from the friend's log
+  Nanoseconds settledPast_ = 0;  // the marks before it were settled before this side came
   std::optional<Nanoseconds> stop_;
   std::optional<Bye> leaving_;  // the bye sent, until the friend answers
 
@@ -208,11 +239,13 @@ class Peer {
   using MarkKey = std::pair<Nanoseconds, MarkKind>;
   std::map<MarkKey, std::uint64_t> ownHashes_;     // certain, not yet compared
   std::map<MarkKey, std::uint64_t> friendHashes_;  // come, not yet compared
+  std::optional<MarkKey> lastSettled_;             // the latest mark this side settled
   // Game-end checkpoint lines that are certain, written once the time is
   // certain by a whole window more: a friend who ends the session may stop
   // the replay a little before what this side is certain of.
   std::vector<Mark> checkpointsDue_;
-  Nanoseconds real_ = 0;  // the real time of the latest call
+  Nanoseconds real_ = 0;       // the real time of the latest call
+  Nanoseconds arrivedAt_ = 0;  // the real time the message handled arrived
   bool ownPaused_ = false;
   mutable PeerCounts counts_;
 };

@@ -86,6 +86,9 @@ void RollbackRun::runToStop(Nanoseconds stop, const std::vector<run::KeyEvent>& 
     goBackTo(save);
   }
   queue(events);
+  // The run goes no further back from here: it saves no more on its way,
+  // however far it goes (a side that catches up with a session over).
+  saveEvery_ = run::longestRun;
   const auto stopsHere = [this, stop] {
     if (run_.cycle().inPause()) return false;
     return programEnded() || run_.machine().now() >= stop;

@@ -70,7 +70,8 @@ class RollbackRun {
   void runTo(Nanoseconds to);
   // Puts the run where a run of the merged script `events` that stops at
   // `stop` stops: at the first place between two steps at or after `stop`,
-  // or at the program's end. `events` holds none after `stop`.
+  // or at the program's end. `events` holds none after `stop`. The run goes
+  // back no more after it, and saves no more on the way.
   void runToStop(Nanoseconds stop, const std::vector<run::KeyEvent>& events);
 
   // The marks taken at places before `confirmed` (every event up to there
@@ -84,6 +85,9 @@ class RollbackRun {
   // Forgets the saves the run can no longer need to go back to: those before
   // the latest one before `earliest`. The save at program start stays.
   void forgetSavesBefore(Nanoseconds earliest);
+
+  // `observer` sees every step from now on, those run again included.
+  void watchSteps(run::StepObserver& observer) { run_.addObserver(observer); }
 
   // The place the run stands at, counted from program start.
   std::uint64_t place() const { return progress_.place; }

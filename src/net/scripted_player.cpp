@@ -13,7 +13,11 @@ ScriptedPlayer::ScriptedPlayer(Player player, const run::Script& script) {
 }
 
 void ScriptedPlayer::feed(Peer& peer, Nanoseconds real) {
-  while (next_ < events_.size() && events_[next_].at <= peer.now() && peer.machine() != nullptr) {
+  if (peer.machine() == nullptr || peer.catchingUp()) return;
+  // A side that came back into a game gone on played its keys up to there
+  // before: they are in the game already.
+  while (next_ < events_.size() && events_[next_].at <= peer.ownPast()) ++next_;
+  while (next_ < events_.size() && events_[next_].at <= peer.now()) {
     const run::KeyEvent& event = events_[next_++];
     if (event.action == run::KeyAction::Press) {
       peer.keyDown(event.key, real);

@@ -2,8 +2,9 @@
 // One player of a session played from a script: the script's key events of
 // that player (player 2 A and D, player 1 every other key), each handed to
 // the peer as its key when the peer's own virtual time reaches its stamp, as
-// a player at the keyboard would press it. How the headless peers and the
-// tests play a committed two-player replay as two sides.
+// a player at the keyboard would press it; a side that came back into a game
+// that went on without it skips those it played before. How the headless
+// peers and the tests play a committed two-player replay as two sides.
 
 #include <cstddef>
 #include <vector>

@@ -70,7 +70,8 @@ void ClientLink::send(std::string message) {
   });
 }
 
-std::vector<std::string> ClientLink::receive() { return mailbox_.takeArrived(); }
+std::vector<std::string> ClientLink::receive() { return net::textsOf(mailbox_.takeArrived()); }
+std::vector<net::Received> ClientLink::receiveAged() { return mailbox_.takeArrived(); }
 net::LinkState ClientLink::state() const { return mailbox_.state(); }
 std::string ClientLink::closedReason() const { return mailbox_.closedReason(); }
 std::string ClientLink::sessionCode() const { return mailbox_.code(); }

@@ -33,6 +33,7 @@ class ClientLink : public net::Link {
 
   void send(std::string message) override;
   std::vector<std::string> receive() override;
+  std::vector<net::Received> receiveAged() override;
   net::LinkState state() const override;
   std::string closedReason() const override;
   // The code the relay gave this host (XXXXX-XXXXX); empty until it has.

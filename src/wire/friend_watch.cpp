@@ -7,9 +7,12 @@
 namespace wire {
 
 void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
-  for (std::string& message : link_.receive()) inbox_.push_back(std::move(message));
+  const Clock::time_point taken = Clock::now();
+  for (net::Received& message : link_.receiveAged()) {
+    inbox_.push_back({std::move(message.text), taken - std::chrono::nanoseconds(message.age)});
+  }
   while (!inbox_.empty()) {
-    const Reply::Kind kind = readReply(inbox_.front()).kind;
+    const Reply::Kind kind = readReply(inbox_.front().text).kind;
     if (kind != Reply::Kind::Away && kind != Reply::Kind::Back) {
       ready_.push_back(std::move(inbox_.front()));
       inbox_.pop_front();
@@ -23,11 +26,22 @@ void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
     if (!away_) peer.rejoin(*this, now);
   }
   if (inbox_.empty() && ready_.empty() && link_.state() == net::LinkState::Closed) {
-    peer.quit(link_.closedReason());
+    peer.quit(link_.closedReason(), true);
   }
 }
 
-std::vector<std::string> FriendWatch::receive() { return std::exchange(ready_, {}); }
+std::vector<std::string> FriendWatch::receive() { return net::textsOf(receiveAged()); }
+
+std::vector<net::Received> FriendWatch::receiveAged() {
+  const Clock::time_point now = Clock::now();
+  std::vector<net::Received> aged;
+  aged.reserve(ready_.size());
+  for (Kept& each : std::exchange(ready_, {})) {
+    aged.push_back({std::move(each.text),
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - each.at).count()});
+  }
+  return aged;
+}
 
 net::LinkState FriendWatch::state() const { return away_ ? net::LinkState::Closed : link_.state(); }
 

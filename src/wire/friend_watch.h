@@ -9,6 +9,7 @@
 // for good (the meeting point ended the game, or no connection could be
 // made) ends the session with the link's reason.
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -29,13 +30,21 @@ class FriendWatch : public net::Link {
 
   void send(std::string message) override { link_.send(std::move(message)); }
   std::vector<std::string> receive() override;
+  std::vector<net::Received> receiveAged() override;
   net::LinkState state() const override;
   std::string closedReason() const override;
 
  private:
+  using Clock = std::chrono::steady_clock;
+  // A message and when it arrived, kept until the session takes it.
+  struct Kept {
+    std::string text;
+    Clock::time_point at;
+  };
+
   net::Link& link_;
-  std::deque<std::string> inbox_;   // arrived, not yet sorted
-  std::vector<std::string> ready_;  // for the session's next receive
+  std::deque<Kept> inbox_;   // arrived, not yet sorted
+  std::vector<Kept> ready_;  // for the session's next receive
   bool away_ = false;
 };
 

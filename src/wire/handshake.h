@@ -3,7 +3,8 @@
 // the same with the relay and with a game that listens itself.
 //   client: {"v":1,"t":"hello","role":"host"}             (relay only)
 //   server: {"v":1,"t":"session","code":"XXXXX-XXXXX"}
-//   client: {"v":1,"t":"hello","role":"join","code":"..."}
+//   client: {"v":1,"t":"hello","role":"join","code":"..."}   (also takes back
+//           the joiner's seat while it is away: a joiner's program started again)
 //   client: {"v":1,"t":"hello","role":"rejoin","code":"...","token":"..."}
 //   server: {"v":1,"t":"paired","player":1|2,"token":"..."}
 //   server: {"v":1,"t":"away"} / {"v":1,"t":"back"}      (the friend's connection)

@@ -105,7 +105,8 @@ void ListeningLink::send(std::string message) {
   });
 }
 
-std::vector<std::string> ListeningLink::receive() { return mailbox_->takeArrived(); }
+std::vector<std::string> ListeningLink::receive() { return net::textsOf(mailbox_->takeArrived()); }
+std::vector<net::Received> ListeningLink::receiveAged() { return mailbox_->takeArrived(); }
 net::LinkState ListeningLink::state() const { return mailbox_->state(); }
 std::string ListeningLink::closedReason() const { return mailbox_->closedReason(); }
 

@@ -5,13 +5,25 @@
 namespace wire {
 
 void Mailbox::arrive(std::string message) {
+  const auto now = std::chrono::steady_clock::now();
   const std::lock_guard lock(mutex_);
-  arrived_.push_back(std::move(message));
+  arrived_.push_back({std::move(message), now});
 }
 
-std::vector<std::string> Mailbox::takeArrived() {
-  const std::lock_guard lock(mutex_);
-  return std::exchange(arrived_, {});
+std::vector<net::Received> Mailbox::takeArrived() {
+  std::vector<Arrived> arrived;
+  {
+    const std::lock_guard lock(mutex_);
+    arrived = std::exchange(arrived_, {});
+  }
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<net::Received> aged;
+  aged.reserve(arrived.size());
+  for (Arrived& each : arrived) {
+    aged.push_back({std::move(each.text),
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - each.at).count()});
+  }
+  return aged;
 }
 
 void Mailbox::setState(net::LinkState state) {

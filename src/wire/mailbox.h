@@ -1,8 +1,9 @@
 #pragma once
 // What a link shares between the network thread and the game's: the
-// messages that arrived, the link's state and why it closed, the session
+// messages that arrived (each stamped as it came), the link's state and why it closed, the session
 // code, the player this side is and its seat's token. Every call takes the lock.
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace wire {
 class Mailbox {
  public:
   void arrive(std::string message);
-  std::vector<std::string> takeArrived();
+  // What arrived since the last call, each with how long ago it came.
+  std::vector<net::Received> takeArrived();
   void setState(net::LinkState state);
   // Closes with the reason; the first reason given stays.
   void close(const std::string& reason);
@@ -29,7 +31,11 @@ class Mailbox {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::string> arrived_;
+  struct Arrived {
+    std::string text;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<Arrived> arrived_;
   net::LinkState state_ = net::LinkState::Connecting;
   std::string reason_;
   std::string code_;

@@ -72,7 +72,7 @@ void Pairing::sit(int player, const std::shared_ptr<Peer>& peer) {
 
 void Pairing::pair(const std::shared_ptr<Peer>& joiner) {
   if (paired()) {
-    joiner->finish(refusedMessage("that game has two players already"));
+    takeBack(joiner);
     return;
   }
   if (!seat(1).peer) {
@@ -103,9 +103,24 @@ void Pairing::rejoin(const std::shared_ptr<Peer>& peer, const std::string& token
     mine->peer->finish(endedMessage("the game went on from another connection"));
     if (other.peer) other.peer->deliver(awayMessage());
   }
+  seatAgain(player, peer);
+}
+
+void Pairing::takeBack(const std::shared_ptr<Peer>& joiner) {
+  Seat& joiners = seat(2);
+  if (joiners.peer) {
+    joiner->finish(refusedMessage("that game has two players already"));
+    return;
+  }
+  // A new token: the one the seat had before opens it no more.
+  joiners.token = randomToken();
+  seatAgain(2, joiner);
+}
+
+void Pairing::seatAgain(int player, const std::shared_ptr<Peer>& peer) {
   sit(player, peer);
-  peer->deliver(pairedMessage(player, mine->token));
-  if (other.peer) {
+  peer->deliver(pairedMessage(player, seat(player).token));
+  if (Seat& other = friendOf(player); other.peer) {
     other.peer->deliver(backMessage());
   } else {
     peer->deliver(awayMessage());

@@ -4,7 +4,10 @@
 // the other player after checking its sender and its rate; a player who
 // loses its connection may come back with the seat's token within the
 // rejoin time, and the friend hears when the player went and came back; one
-// who closes the connection has left for good. It ends when a player does
+// who closes the connection has left for good. The joiner's seat, while
+// away, may also be taken back with the code alone, as the first join
+// needed only the code (the joiner's program started again); a seat that
+// is taken is never given to another. It ends when a player does
 // not come back, when the game stands idle, or when nobody joins the host in
 // time, telling whoever is still there why. Used on its io_context's thread
 // only.
@@ -56,6 +59,11 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   void sit(int player, const std::shared_ptr<Peer>& peer);
   void pair(const std::shared_ptr<Peer>& joiner);
   void rejoin(const std::shared_ptr<Peer>& peer, const std::string& token);
+  // A join to a game that has its two players: the joiner's seat if away.
+  void takeBack(const std::shared_ptr<Peer>& joiner);
+  // Seats the player again, who hears its seat's token; the friend hears
+  // that it is back, or the player that the friend is away.
+  void seatAgain(int player, const std::shared_ptr<Peer>& peer);
   void fromPlayer(int player, const Peer* sender, std::string message);
   // A player whose connection went; one that closed it left for good.
   void leave(int player, const Peer* leaver, bool forGood);

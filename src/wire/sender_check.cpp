@@ -15,8 +15,14 @@ std::string senderFault(const std::string& message, int player) {
       !type->is_string() || isConnectionMessage(type->get<std::string>())) {
     return "a message was malformed";
   }
+  // A log marked "yours" hands the receiver its own player's keys as the
+  // sender has them, the other player's number in it: the receiver takes
+  // them only as its own past, checked against what it still knows.
+  const auto yours = json.find("yours");
+  const bool returned = *type == "log" && yours != json.end() && *yours == true;
   const auto sender = json.find("player");
-  if (sender != json.end() && *sender != player) return "keys were sent as the other player";
+  if (sender != json.end() && *sender != player && !(returned && *sender == 3 - player))
+    return "keys were sent as the other player";
   if (*type == "start" && player != 1) return "only the host starts a game";
   return {};
 }

@@ -20,16 +20,20 @@ TEST(Messages, EveryKindReadsBackAsWritten) {
       Player::Two, {{1000, KeyAction::Press, a}, {2000, KeyAction::Release, left}}, 2500};
   const Message messages[] = {
       Start{2970000, 4711},
+      Start{2970000, 4711, true},
       keys,
       Keys{Player::One, {{7, KeyAction::Press, keypad4}}, 7},
       Ping{3, 123456789},
       Pong{3, 987654321},
+      Pong{3, 987654321, 16'000'000},
       Hash{5'000'000'000, MarkKind::Second, 0x0123456789abcdefULL},
       Hash{4'313'295'300, MarkKind::GameEnd, 0xffffffffffffffffULL},
       Bye{"the game is over", 25'000'055'100},
+      Bye{"the two games differ", 2'000'000'000, true},
       Pause{},
       Resume{},
       Log{keys, true},
+      Log{keys, false, true},
   };
   for (const Message& message : messages) {
     const std::string text = encode(message);
@@ -37,6 +41,16 @@ TEST(Messages, EveryKindReadsBackAsWritten) {
     EXPECT_TRUE(text.starts_with("{")) << text;
     EXPECT_NE(text.find("\"v\":1"), std::string::npos) << text;
   }
+}
+
+TEST(Messages, FlagsThatAreFalseAreNotWritten) {
+  EXPECT_EQ(encode(Start{2970000, 4711}), R"({"v":1,"t":"start","clock":2970000,"seed":4711})");
+  EXPECT_EQ(encode(Bye{"over", 5}), R"({"v":1,"t":"bye","reason":"over","at":5})");
+  EXPECT_EQ(encode(Pong{3, 7}), R"({"v":1,"t":"pong","id":3,"now":7})");
+  EXPECT_EQ(encode(Log{Keys{Player::Two, {}, 9}, true}),
+            R"({"v":1,"t":"log","player":2,"events":[],"upTo":9,"last":true})");
+  EXPECT_EQ(decode(R"({"v":1,"t":"start","clock":1,"seed":2,"rejoin":false})"),
+            (Message{Start{1, 2}}));
 }
 
 TEST(Messages, KeysAreWrittenByTheirScriptNames) {
@@ -64,6 +78,7 @@ TEST(Messages, MalformedTextsAreErrorsThatSayWhy) {
       {R"({"v":1,"t":"shout"})", "unknown type"},
       {R"({"v":1,"t":"ping","id":1})", "without \"now\""},
       {R"({"v":1,"t":"ping","id":1,"now":-5})", "out of range"},
+      {R"({"v":1,"t":"pong","id":1,"now":0,"held":-1})", "\"held\" is out of range"},
       {R"({"v":1,"t":"ping","id":1.5,"now":0})", "not a whole number"},
       {R"({"v":1,"t":"ping","id":1,"now":0,"extra":true})", "a field it does not have"},
       {R"({"v":1,"t":"pause","now":0})", "a field it does not have"},
@@ -94,6 +109,11 @@ TEST(Messages, MalformedTextsAreErrorsThatSayWhy) {
       {R"({"v":1,"t":"hash","at":0,"mark":"end","hash":"0123456789abcdeg"})",
        "not 16 hexadecimal digits"},
       {R"({"v":1,"t":"bye","at":0})", "without \"reason\""},
+      {R"({"v":1,"t":"bye","at":0,"reason":"x","fault":1})", "\"fault\" is not true or false"},
+      {R"({"v":1,"t":"start","clock":0,"seed":0,"rejoin":"yes"})",
+       "\"rejoin\" is not true or false"},
+      {R"({"v":1,"t":"keys","player":1,"events":[],"upTo":0,"yours":true})",
+       "a field it does not have"},
       {longText.c_str(), "longer than"},
   };
   for (const Malformed& malformed : cases) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 namespace net {
 namespace {
 
+using testing::Outage;
 using testing::playSession;
 using testing::SessionResult;
 using testing::SessionSetup;
@@ -63,6 +66,9 @@ void expectSameGame(const SessionResult& session) {
                   "the checkpoints and the simulator's");
   EXPECT_EQ(session.host.status.connection, Connection::Ended) << session.host.status.line();
   EXPECT_EQ(session.joiner.status.connection, Connection::Ended) << session.joiner.status.line();
+  // The game's end or the host's wish ended it, not a fault.
+  EXPECT_FALSE(session.host.status.fault);
+  EXPECT_FALSE(session.joiner.status.fault);
   EXPECT_GT(session.host.counts.hashesMatched, 0U);
 }
 
@@ -103,6 +109,63 @@ TEST(Session, ALinkThatGoesDownMidGameComesBackAndTheGameGoesOnExactly) {
   EXPECT_EQ(session.host.status.reason, "the game is over");
 }
 
+// The longest time player 2 holds a key in the replay (one held at the
+// end, up to the replay's stop).
+Nanoseconds longestJoinerHold(const std::string& replay) {
+  const run::Script script = run::parseScript(replay, "replay");
+  // When A and D went down, if they are down.
+  std::optional<Nanoseconds> downAt[2];
+  Nanoseconds longest = 0;
+  for (const run::KeyEvent& event : script.keyEvents) {
+    if (event.key != platform::keys::a && event.key != platform::keys::d) continue;
+    std::optional<Nanoseconds>& down = downAt[event.key == platform::keys::a ? 0 : 1];
+    if (event.action == run::KeyAction::Press) {
+      if (!down) down = event.at;
+    } else if (down) {
+      longest = std::max(longest, event.at - *down);
+      down.reset();
+    }
+  }
+  for (const std::optional<Nanoseconds>& down : downAt) {
+    if (down) longest = std::max(longest, run::stopTime(script) - *down);
+  }
+  return longest;
+}
+
+TEST(Session, AJoinerWhoseProgramStartsAgainCatchesUpFromTheLogAndTheGameGoesOnExactly) {
+  const struct {
+    const char* when;
+    std::vector<Outage> outages;
+  } cases[] = {
+      // Player 2 holds A from 3450 to 3700 ms: the new program lets it go.
+      {"in the first game, while both steer", {{3650 * ms, 2000 * ms, true}}},
+      {"on the settings screen", {{20000 * ms, 500 * ms, true}}},
+      {"twice, and a lost link between",
+       {{3000 * ms, 300 * ms, true}, {9000 * ms, 700 * ms, false}, {15000 * ms, 1500 * ms, true}}},
+  };
+  SessionSetup setup;
+  setup.link = {150 * ms, 75 * ms, 21};
+  const SessionResult unbroken = playSession(fineTwoPlayers(), setup);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    setup.outages = c.outages;
+    const SessionResult session = playSession(fineTwoPlayers(), setup);
+    // The joiner's program that came last writes the whole session, the
+    // same as the host's.
+    expectSameGame(session);
+    EXPECT_EQ(session.host.status.reason, "the game is over");
+    EXPECT_FALSE(session.host.status.fault);
+    EXPECT_GT(session.joiner.counts.hashesMatched, 0U);
+    // The script holds no key of player 2's for half a second.
+    EXPECT_LT(longestJoinerHold(session.host.replay), 500 * ms) << session.host.replay;
+    // The new program ran the game gone by headless, at once: the session
+    // took no longer than one without restarts, plus the time away.
+    Nanoseconds away = 0;
+    for (const Outage& outage : c.outages) away += outage.lasting;
+    EXPECT_LT(session.realTime, unbroken.realTime + away + 1000 * ms);
+  }
+}
+
 TEST(Session, SavesAndWordsOfProgressLessOftenPlayTheSameGame) {
   // As the page plays: a save every 48 ms of game, a word of how far it has
   // come every 48 ms.
@@ -123,6 +186,8 @@ TEST(Session, AFriendWhoDoesNotComeBackEndsTheSessionWithTheReplayKept) {
   const SessionResult session = playSession(fineTwoPlayers(), setup);
   EXPECT_EQ(session.host.status.reason, "the friend did not come back");
   EXPECT_EQ(session.joiner.status.reason, "the friend did not come back");
+  EXPECT_TRUE(session.host.status.fault);
+  EXPECT_TRUE(session.joiner.status.fault);
   // Each side stops where it was certain of the game: the same game.
   expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
   expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
@@ -140,6 +205,8 @@ TEST(Session, HashesThatDifferStopBothSides) {
       session.host.status.reason.starts_with("the two games differ at the second at 1000 ms"))
       << session.host.status.reason;
   EXPECT_EQ(session.joiner.status.reason, session.host.status.reason);
+  EXPECT_TRUE(session.host.status.fault);
+  EXPECT_TRUE(session.joiner.status.fault);
   // Both keep a replay that plays to what they wrote.
   expectSameLines(session.host.checkpoints, simulatorCheckpoints(session.host.replay), "host");
   expectSameLines(session.joiner.checkpoints, simulatorCheckpoints(session.joiner.replay),
@@ -184,6 +251,62 @@ TEST(Session, AnEventBeforeWhatTheFriendPromisedEndsTheSession) {
               std::string::npos)
       << host.status().reason;
   EXPECT_TRUE(joiner.ended());
+}
+
+TEST(Session, AFriendsLogOfThisSidesKeysThatItNeverSentEndsTheSessionOnAFault) {
+  const struct {
+    bool toHost;
+    const char* message;
+    const char* reason;
+  } cases[] = {
+      {false,
+       R"({"v":1,"t":"log","player":2,"events":[{"at":400000000,"key":"a","down":true}],"upTo":400000000,"last":true,"yours":true})",
+       "a log of this side's keys with an event at 400 ms it never sent"},
+      {true, R"({"v":1,"t":"log","player":2,"events":[],"upTo":0,"last":true,"yours":true})",
+       "a log of this side's keys for player 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    MemoryLinkPair links({20 * ms, 0, 3});
+    Peer host(PeerOptions{Player::One, 3000000, 77, 0}, links.first());
+    Peer joiner(PeerOptions{Player::Two}, links.second());
+    for (Nanoseconds real = 0; real < 2000 * ms; real += ms) {
+      links.advanceTo(real);
+      if (real == 500 * ms) (c.toHost ? links.second() : links.first()).send(c.message);
+      host.advanceTo(real);
+      joiner.advanceTo(real);
+    }
+    const Peer& receiver = c.toHost ? host : joiner;
+    EXPECT_EQ(receiver.status().reason,
+              std::string("the friend's game sent what this one cannot take: ") + c.reason);
+    for (const Peer* side : {&host, &joiner}) {
+      EXPECT_TRUE(side->ended());
+      EXPECT_TRUE(side->status().fault);
+      EXPECT_EQ(side->status().reason, receiver.status().reason);
+    }
+  }
+}
+
+TEST(Session, TheRoundTripShownIsTheLinksHoweverSeldomEachSideLooks) {
+  // Each side takes its messages once a frame: a ping waits there for the
+  // friend's next frame, its pong for this side's; neither counts.
+  for (const Nanoseconds frame : {1 * ms, 16 * ms, 33 * ms}) {
+    SCOPED_TRACE("a frame every " + std::to_string(frame / ms) + " ms");
+    MemoryLinkPair links({10 * ms, 0, 3});
+    Peer host(PeerOptions{Player::One}, links.first());
+    Peer joiner(PeerOptions{Player::Two}, links.second());
+    // The joiner's frames fall between the host's, half a frame later.
+    const Nanoseconds offset = frame / 2 / ms * ms;
+    for (Nanoseconds real = 0; real < 2000 * ms; real += ms) {
+      links.advanceTo(real);
+      if (real % frame == 0) host.advanceTo(real);
+      if ((real + offset) % frame == 0) joiner.advanceTo(real);
+    }
+    for (const Peer* side : {&host, &joiner}) {
+      ASSERT_TRUE(side->status().roundTrip) << side->status().line();
+      EXPECT_EQ(*side->status().roundTrip, 10 * ms);
+    }
+  }
 }
 
 TEST(Session, StatusSaysHowTheConnectionStands) {

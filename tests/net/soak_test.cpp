@@ -88,6 +88,8 @@ SessionSetup randomLink(std::mt19937_64& random) {
   if (random() % 4 == 0) {
     setup.outages.push_back({static_cast<Nanoseconds>(1000 + random() % 4000) * ms,
                              static_cast<Nanoseconds>(50 + random() % 3000) * ms});
+    // Half of the joiners whose link goes come back as a program started again.
+    setup.outages.back().restartJoiner = random() % 2 == 0;
   }
   return setup;
 }
@@ -99,8 +101,9 @@ std::string fault(const SessionResult& session) {
            session.joiner.status.line();
   if (session.joiner.status.connection != Connection::Ended)
     return "the joiner did not end: " + session.joiner.status.line();
-  if (session.host.status.reason.find("differ") != std::string::npos)
-    return session.host.status.reason;
+  // No link here stays down for the rejoin time: every end on a fault is one.
+  if (session.host.status.fault || session.joiner.status.fault)
+    return "ended on a fault: " + session.host.status.reason + " / " + session.joiner.status.reason;
   if (session.host.replay != session.joiner.replay) {
     return "the replays differ (" + session.host.status.reason + " / " +
            session.joiner.status.reason + "):\n" + session.host.replay + "----\n" +
@@ -119,6 +122,7 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   std::atomic<std::uint64_t> desyncs{0};
   std::atomic<std::uint64_t> rollbacks{0};
   std::atomic<std::uint64_t> rejoined{0};
+  std::atomic<std::uint64_t> restarted{0};
   std::vector<std::string> faults(games);
   std::vector<std::thread> threads;
   for (std::uint64_t shard = 0; shard < shards; ++shard) {
@@ -133,11 +137,15 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
           faults[game] += " (round trip " + std::to_string(setup.link.roundTrip / ms) +
                           " ms, jitter " + std::to_string(setup.link.jitter / ms) +
                           " ms, input delay " + std::to_string(setup.inputDelay / ms) + " ms, " +
-                          std::to_string(setup.outages.size()) + " outages)";
+                          std::to_string(setup.outages.size()) + " outages" +
+                          (!setup.outages.empty() && setup.outages.back().restartJoiner
+                               ? ", the joiner started again)"
+                               : ")");
         if (!faults[game].empty()) ++desyncs;
         rollbacks +=
             session.host.counts.rollbacks.rollbacks + session.joiner.counts.rollbacks.rollbacks;
         if (!setup.outages.empty()) ++rejoined;
+        if (!setup.outages.empty() && setup.outages.back().restartJoiner) ++restarted;
       }
     });
   }
@@ -145,8 +153,9 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   for (std::uint64_t game = 0; game < games; ++game) {
     EXPECT_EQ(faults[game], "") << "game " << game;
   }
-  std::cout << games << " games, " << rejoined << " with the link down and back, " << rollbacks
-            << " rollbacks, " << desyncs << " desyncs\n";
+  std::cout << games << " games, " << rejoined << " with the link down and back (" << restarted
+            << " of them with the joiner's program started again), " << rollbacks << " rollbacks, "
+            << desyncs << " desyncs\n";
   EXPECT_EQ(desyncs, 0U);
 }
 

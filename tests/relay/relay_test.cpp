@@ -279,6 +279,53 @@ TEST(Relay, LetsAPlayerComeBackWithTheTokenWithinTheRejoinTime) {
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(7)});
 }
 
+TEST(Relay, LetsAJoinWithTheCodeAloneTakeBackTheJoinersSeatWhileItIsAway) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
+  PairOverNetwork pair(relay);
+  const std::string oldToken = pair.joiner->token();
+  pair.network.shut();
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::awayMessage()});
+  // The joiner's program started again: it knows the code, not the token.
+  const auto fresh = linkTo(relay.port(), Hello{Role::Join, pair.code, ""});
+  ASSERT_TRUE(reaches(*fresh, LinkState::Open)) << fresh->closedReason();
+  EXPECT_EQ(fresh->player(), 2);
+  EXPECT_NE(fresh->token(), oldToken);
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{wire::backMessage()});
+  fresh->send(gameMessage(7));
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(7)});
+  pair.host->send(gameMessage(8));
+  EXPECT_EQ(receiveSome(*fresh, 1), std::vector<std::string>{gameMessage(8)});
+  // The seat is taken again: neither another join nor the old token gets it.
+  const struct {
+    Hello hello;
+    const char* reason;
+  } refusals[] = {
+      {Hello{Role::Join, pair.code, ""}, "that game has two players already"},
+      {Hello{Role::Rejoin, pair.code, oldToken}, "that seat is someone else's"},
+  };
+  for (const auto& c : refusals) {
+    const auto refused = linkTo(relay.port(), c.hello);
+    ASSERT_TRUE(reaches(*refused, LinkState::Closed)) << c.reason;
+    EXPECT_EQ(refused->closedReason(), c.reason);
+  }
+  fresh->send(gameMessage(9));
+  EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(9)});
+}
+
+TEST(Relay, GivesNoJoinTheHostsSeatWhileTheHostIsAway) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
+  CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
+  ClientLink host("127.0.0.1", std::to_string(network.port()), Hello{Role::Host, "", ""});
+  const std::string code = codeOf(host);
+  const auto joiner = linkTo(relay.port(), Hello{Role::Join, code, ""});
+  ASSERT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
+  network.shut();
+  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{wire::awayMessage()});
+  const auto another = linkTo(relay.port(), Hello{Role::Join, code, ""});
+  ASSERT_TRUE(reaches(*another, LinkState::Closed));
+  EXPECT_EQ(another->closedReason(), "that game has two players already");
+}
+
 TEST(Relay, EndsTheGameWhenAPlayerDoesNotComeBackInTime) {
   RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 200ms; }));
   PairOverNetwork pair(relay);

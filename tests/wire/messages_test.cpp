@@ -62,6 +62,12 @@ TEST(SenderCheck, LetsOwnMessagesPassAndRefusesTheOthers) {
       {R"({"v":1,"t":"keys","player":1})", 2, "keys were sent as the other player"},
       {R"({"v":1,"t":"keys","player":2})", 1, "keys were sent as the other player"},
       {R"({"v":1,"t":"keys","player":"2"})", 2, "keys were sent as the other player"},
+      // A log handed back to the other player holds that player's keys.
+      {R"({"v":1,"t":"log","player":2,"yours":true})", 1, ""},
+      {R"({"v":1,"t":"log","player":1,"yours":true})", 2, ""},
+      {R"({"v":1,"t":"log","player":1,"yours":false})", 2, "keys were sent as the other player"},
+      {R"({"v":1,"t":"log","player":3,"yours":true})", 1, "keys were sent as the other player"},
+      {R"({"v":1,"t":"keys","player":2,"yours":true})", 1, "keys were sent as the other player"},
       {R"({"v":1,"t":"start","player":1})", 1, ""},
       {R"({"v":1,"t":"start"})", 2, "only the host starts a game"},
       {R"({"v":1,"t":"hash","at":5})", 2, ""},

@@ -123,11 +123,11 @@ int play(const GameOptions& options, std::ostream& out, std::ostream& err) {
     checkpoints.emplace(*outputs.checkpoints());
   }
   std::unique_ptr<PaceReport> report =
-      options.paceReport ? std::make_unique<PaceReport>() : nullptr;
+      options.paceReport ? std::make_unique<PaceReport>(!options.online) : nullptr;
   run::CheckpointWriter* checkpointWriter = checkpoints ? &*checkpoints : nullptr;
   int status = 0;
   if (options.online) {
-    status = playOnline(*window, *options.online, outputs, out, err);
+    status = playOnline(*window, *options.online, outputs, report.get(), out, err);
   } else if (script) {
     status = playReplay(*window, *script, outputs, checkpointWriter);
   } else {

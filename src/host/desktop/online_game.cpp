@@ -1,6 +1,7 @@
 #include "host/desktop/online_game.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "host/desktop/stop_signals.h"
 #include "host/online/online_session.h"
 #include "run/script.h"
+#include "run/script_run.h"
 
 namespace host::desktop {
 namespace {
@@ -22,15 +24,16 @@ constexpr const char* closedReason = "the friend closed the game";
 
 // The player's keys to the peer, which stamps them at their arrival; the
 // ones held are known so that they can all go up when the window loses the
-// keyboard.
+// keyboard. A report hears of each press.
 class PeerKeys final : public KeyTaker {
  public:
-  explicit PeerKeys(net::Peer& peer) : peer_(peer) {}
+  PeerKeys(net::Peer& peer, PaceReport* report) : peer_(peer), report_(report) {}
 
   void keyChanged(platform::Key key, bool pressed, Nanoseconds arrival) override {
     const auto held = std::find(held_.begin(), held_.end(), key);
     if (pressed) {
       peer_.keyDown(key, arrival);
+      if (report_ != nullptr && held == held_.end()) report_->keyPressed(key.code, arrival);
       if (held == held_.end()) held_.push_back(key);
     } else {
       peer_.keyUp(key, arrival);
@@ -45,18 +48,35 @@ class PeerKeys final : public KeyTaker {
 
  private:
   net::Peer& peer_;
+  PaceReport* report_;
   std::vector<platform::Key> held_;
+};
+
+// Tells the report which scan code each tick of the run sampled.
+class TickSamples final : public run::StepObserver {
+ public:
+  explicit TickSamples(PaceReport& report) : report_(report) {}
+  void observe(const cycle::Step& step, const game::Record& record,
+               const platform::Machine&) override {
+    if (step.ran == game::Routine::Tick) report_.tickEnded(static_cast<int>(record.B));
+  }
+
+ private:
+  PaceReport& report_;
 };
 
 }  // namespace
 
 int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs& outputs,
-               std::ostream& out, std::ostream& err) {
+               PaceReport* report, std::ostream& out, std::ostream& err) {
+  std::optional<TickSamples> samples;
+  if (report != nullptr) samples.emplace(*report);
   online::OnlineSession session(options, localTimeOfDayHundredths());
   net::Peer& peer = session.peer();
   if (outputs.checkpoints() != nullptr) peer.writeCheckpoints(*outputs.checkpoints());
-  DesktopHost host(window, monotonicNow(), nullptr);
-  PeerKeys keys(peer);
+  if (samples) peer.watchSteps(*samples);
+  DesktopHost host(window, monotonicNow(), report);
+  PeerKeys keys(peer, report);
   host.feedKeys(&keys);
   host.tellPads(err);
   std::string title;
@@ -102,7 +122,7 @@ int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs
   }
   if (outputs.replay() != nullptr) *outputs.replay() << run::formatScript(peer.replay());
   err << "kiemura: the session ended: " << session.endReason() << '\n';
-  return 0;
+  return session.endedOnFault() ? 1 : 0;
 }
 
 }  // namespace host::desktop

@@ -42,7 +42,7 @@ void PaceReport::syncLeft(Nanoseconds real, Nanoseconds due) {
 
 void PaceReport::keyPressed(std::uint8_t code, Nanoseconds arrival) {
   std::erase_if(unseen_, [&](const Press& p) { return arrival - p.arrival > forgetUnseenAfter; });
-  unseen_.push_back({code, arrival});
+  unseen_.push_back({code, arrival, std::nullopt});
 }
 
 void PaceReport::tickEnded(int sampled) {
@@ -60,15 +60,15 @@ void PaceReport::framePresented(Nanoseconds real, Nanoseconds took) {
   presentTimes_.push_back(took);
   for (const Press& p : drawn_) {
     keyToScreen_.push_back(real - p.arrival);
-    sampledToScreen_.push_back(real - p.sampled);
+    if (p.sampled) sampledToScreen_.push_back(real - *p.sampled);
   }
   drawn_.clear();
 }
 
 void PaceReport::print(std::ostream& out) const {
-  printSpread(out, "tick start lateness", tickLateness_);
+  if (measuresTicks_) printSpread(out, "tick start lateness", tickLateness_);
   printSpread(out, "key press to screen", keyToScreen_);
-  printSpread(out, "sampling tick's start to screen", sampledToScreen_);
+  if (measuresTicks_) printSpread(out, "sampling tick's start to screen", sampledToScreen_);
   printSpread(out, "frame present", presentTimes_);
 }
 

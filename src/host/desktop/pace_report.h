@@ -2,9 +2,12 @@
 // Figures for the desktop benchmark, gathered while the game runs: how late
 // ticks start against the virtual schedule, how long a key press takes to
 // reach the screen, and how long presenting a frame takes. Printed when the
-// game ends.
+// game ends. Online, where the session runs the game on to each frame's
+// instant rather than tick by tick against the schedule, only a key's way
+// to the screen and the frames are measured.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -28,6 +31,9 @@ Spread spreadOf(std::vector<Nanoseconds> samples);
 
 class PaceReport {
  public:
+  // Online the ticks' starts are not measured, nor printed.
+  explicit PaceReport(bool measuresTicks = true) : measuresTicks_(measuresTicks) {}
+
   // A tick is about to run: its start is measured at the host's next sync.
   void tickStarting() { tickPending_ = true; }
   // The host leaves a sync at the real instant `real`; the machine's virtual
@@ -48,11 +54,12 @@ class PaceReport {
   struct Press {
     std::uint8_t code;
     Nanoseconds arrival;
-    Nanoseconds sampled = 0;  // real start of the tick that sampled it
+    std::optional<Nanoseconds> sampled;  // real start of the tick that sampled it
   };
 
+  bool measuresTicks_;
   bool tickPending_ = false;
-  Nanoseconds tickStart_ = 0;
+  std::optional<Nanoseconds> tickStart_;  // none: tick starts are not measured
   std::vector<Nanoseconds> tickLateness_;
   std::vector<Press> unseen_;  // presses no tick has sampled yet
   std::vector<Press> drawn_;   // presses a tick has acted on, not yet shown

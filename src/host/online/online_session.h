@@ -48,6 +48,10 @@ class OnlineSession {
   bool began() const { return peer_->machine() != nullptr; }
   // Why it is over, in a player's words.
   std::string endReason() const;
+  // Whether it ended on a fault (the games differed, a message that could
+  // not be taken, a friend who did not come back, a link that closed for
+  // good) rather than by a player's Esc, a closed window or the game's end.
+  bool endedOnFault() const { return !failure_.empty() || peer_->status().fault; }
   // The connection, for a title: "waiting for the friend", "connected, 42 ms".
   std::string statusLine() const;
 

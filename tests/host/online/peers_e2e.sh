@@ -3,8 +3,11 @@
 # player's keys of the committed two-player replay at real pace: through the
 # relay, and straight to a host that listens itself. Both sides' replays and
 # checkpoints are byte for byte the same, kiemura-sim plays the replay to
-# those checkpoints, and both players' keys are in it. Command lines
-# that make no sense are refused with one line and exit status 2.
+# those checkpoints, and both players' keys are in it; a joiner killed and
+# started again takes back its seat and ends with the same files; one that
+# never comes back ends the host's session on a fault, exit status 1.
+# Command lines that make no sense are refused with one line and exit
+# status 2.
 #
 # Usage: peers_e2e.sh KIEMURA_PEER KIEMURA_RELAY KIEMURA_SIM REPLAY
 set -euo pipefail
@@ -29,8 +32,11 @@ source "$(dirname "$0")/../await_line.sh"
 # Plays a session: the host's command line in $1 (its options), then waits
 # for the line of the host's output that says how to join and runs the
 # joiner with what it says; both must end with status 0 and the same files.
+# With $3 "restart" the joiner is killed (kill -9) a few seconds into the
+# game and started again with the same words: the new program takes back
+# its seat, catches up, and writes the whole session as the host does.
 session() {
-  local name=$1 host_options=$2
+  local name=$1 host_options=$2 restart=${3:-}
   # shellcheck disable=SC2086
   "$peer" --host $host_options --record "$work/$name.host.txt" \
     --checkpoints "$work/$name.host.checkpoints" "$replay" >"$work/$name.host.log" 2>&1 &
@@ -39,6 +45,18 @@ session() {
   local join
   join=$(await_line "$work/$name.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
     fail "$name: the host told no way to join"
+  if [ "$restart" = restart ]; then
+    # shellcheck disable=SC2086
+    "$peer" --join $join --record "$work/$name.join.txt" \
+      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.first.log" 2>&1 &
+    local first_pid=$!
+    pids+=("$first_pid")
+    # Past the joiner's first key (2450 ms into the replay), before its second.
+    sleep 4
+    kill -9 "$first_pid"
+    wait "$first_pid" 2>/dev/null || true
+    kill -0 "$host_pid" 2>/dev/null || { cat "$work/$name.host.log"; fail "$name: the host went with the joiner"; }
+  fi
   # shellcheck disable=SC2086
   "$peer" --join $join --record "$work/$name.join.txt" \
     --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
@@ -69,6 +87,37 @@ session relay "--relay 127.0.0.1:$relay_port"
 
 step "straight to a host that listens itself"
 session straight "--bind 127.0.0.1 --port 0"
+
+step "through the relay, the joiner killed mid-game and started again"
+session relay-restart "--relay 127.0.0.1:$relay_port" restart
+
+step "straight to a host that listens itself, the joiner killed and started again"
+session straight-restart "--bind 127.0.0.1 --port 0" restart
+
+step "a joiner killed who never comes back: the host ends on a fault, exit status 1, replay kept"
+"$relay" --listen 127.0.0.1:0 --rejoin 1 >"$work/quick.log" 2>&1 &
+pids+=($!)
+quick_port=$(await_line "$work/quick.log" '.*listening on 127\.0\.0\.1:\([0-9]*\)$') ||
+  fail "the relay with a short rejoin time did not start"
+"$peer" --host --relay "127.0.0.1:$quick_port" --record "$work/alone.host.txt" "$replay" \
+  >"$work/alone.host.log" 2>&1 &
+alone_pid=$!
+pids+=("$alone_pid")
+join=$(await_line "$work/alone.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
+  fail "alone: the host told no way to join"
+# shellcheck disable=SC2086
+"$peer" --join $join "$replay" >"$work/alone.join.log" 2>&1 &
+alone_join=$!
+pids+=("$alone_join")
+sleep 3
+kill -9 "$alone_join"
+wait "$alone_join" 2>/dev/null || true
+status=0
+wait "$alone_pid" || status=$?
+[ "$status" -eq 1 ] || { cat "$work/alone.host.log"; fail "alone: exit status $status"; }
+[ "$(tail -1 "$work/alone.host.log")" = "kiemura-peer: the session ended: the friend left" ] ||
+  { cat "$work/alone.host.log"; fail "alone: the host did not say why"; }
+grep -q ' press \(left\|right\)$' "$work/alone.host.txt" || fail "alone: the host's replay was not kept"
 
 step "a join with no such game: one line, exit status 1"
 status=0

@@ -66,13 +66,13 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
   Link& joinerLink =
       setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
   Side host(Player::One, keys, setup, links.back()->first());
-  Side joiner(Player::Two, keys, setup, joinerLink);
+  auto joiner = std::make_unique<Side>(Player::Two, keys, setup, joinerLink);
   const Nanoseconds stop = run::stopTime(keys);
 
   Nanoseconds real = 0;
   std::size_t outage = 0;
   Nanoseconds backAt = -1;
-  for (; !(host.peer.ended() && joiner.peer.ended()) && real < stop + overtime; real += step) {
+  for (; !(host.peer.ended() && joiner->peer.ended()) && real < stop + overtime; real += step) {
     if (outage < setup.outages.size() && real >= setup.outages[outage].at && backAt < 0) {
       links.back()->disconnect("the link went down");
       backAt = real + setup.outages[outage].lasting;
@@ -82,19 +82,24 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
       conditions.seed += ++outage;
       links.push_back(std::make_unique<MemoryLinkPair>(conditions, real));
       tampering.relink(links.back()->second());
+      Link& newJoinerLink =
+          setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
       host.peer.rejoin(links.back()->first(), real);
-      joiner.peer.rejoin(
-          setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second(), real);
+      if (setup.outages[outage - 1].restartJoiner) {
+        joiner = std::make_unique<Side>(Player::Two, keys, setup, newJoinerLink);
+      } else {
+        joiner->peer.rejoin(newJoinerLink, real);
+      }
       backAt = -1;
     }
     links.back()->advanceTo(real);
     host.feed(real);
-    joiner.feed(real);
+    joiner->feed(real);
     host.peer.advanceTo(real);
-    joiner.peer.advanceTo(real);
+    joiner->peer.advanceTo(real);
     if (host.peer.now() >= stop && !host.peer.ended()) host.peer.quit("the host stopped");
   }
-  return {host.result(), joiner.result(), real};
+  return {host.result(), joiner->result(), real};
 }
 
 std::string simulatorCheckpoints(const std::string& replay) {

@@ -17,9 +17,12 @@
 namespace net::testing {
 
 // The link goes down at `at` (real time) and a new one comes `for` later.
+// With `restartJoiner` the joiner's program ends with the link, and a new
+// one, knowing nothing of the game, joins over the new link.
 struct Outage {
   Nanoseconds at = 0;
   Nanoseconds lasting = 0;
+  bool restartJoiner = false;
 };
 
 struct SessionSetup {
