@@ -37,9 +37,10 @@ inline constexpr Nanoseconds longestBusy = 50'000'000;
 // slept in parts, the page looked at between them.
 inline constexpr int longestSleep = 50;
 // While the settings screen stands idle, the longest the host waits for the
-// page, in milliseconds, before it brings virtual time up to date: the
-// passes of that long then run at once, well under a millisecond.
-inline constexpr int idleWake = 250;
+// page, in milliseconds, before it brings virtual time up to date (the
+// passes of that long are counted at once). Whatever the page has for the
+// host wakes it sooner; each wake-up costs the page about a millisecond.
+inline constexpr int idleWake = 1000;
 
 class PageHost {
  public:
