@@ -187,6 +187,10 @@ void Peer::failed(const std::string& what) {
 }
 
 void Peer::handle(const Message& message) {
+  // A host that comes back drops what the joiner sent while it was away
+  // (a link that tried again sends what waited): the game and the joiner's
+  // log that come with its start hold all of it.
+  if (options_.comesBack && !game_ && !std::holds_alternative<Start>(message)) return;
   std::visit([this](const auto& each) { handle(each); }, message);
 }
 
