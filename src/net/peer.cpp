@@ -196,7 +196,8 @@ void Peer::handle(const Message& message) {
 
 void Peer::handle(const Start& start) {
   // The joiner hands the game back only to a host that comes back to it.
-  if (options_.player == Player::One && !start.rejoin) throw MessageError("the joiner sent a start");
+  if (options_.player == Player::One && !start.rejoin)
+    throw MessageError("the joiner sent a start");
   if (game_) {
     if (!game_->sameGame(start)) throw MessageError("a start of another game");
     return;

@@ -138,7 +138,8 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   std::atomic<std::uint64_t> desyncs{0};
   std::atomic<std::uint64_t> rollbacks{0};
   std::atomic<std::uint64_t> rejoined{0};
-  std::atomic<std::uint64_t> restarted{0};
+  // By whose program started again: the joiner's, the host's.
+  std::atomic<std::uint64_t> restarted[2] = {0, 0};
   std::vector<std::string> faults(games);
   std::vector<std::thread> threads;
   for (std::uint64_t shard = 0; shard < shards; ++shard) {
@@ -153,13 +154,14 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
           faults[game] += " (round trip " + std::to_string(setup.link.roundTrip / ms) +
                           " ms, jitter " + std::to_string(setup.link.jitter / ms) +
                           " ms, input delay " + std::to_string(setup.inputDelay / ms) + " ms, " +
-                          std::to_string(setup.outages.size()) + " outages" +
-                          restartNote(setup) + ")";
+                          std::to_string(setup.outages.size()) + " outages" + restartNote(setup) +
+                          ")";
         if (!faults[game].empty()) ++desyncs;
         rollbacks +=
             session.host.counts.rollbacks.rollbacks + session.joiner.counts.rollbacks.rollbacks;
         if (!setup.outages.empty()) ++rejoined;
-        if (!setup.outages.empty() && setup.outages.back().restart != Restart::None) ++restarted;
+        if (!setup.outages.empty() && setup.outages.back().restart != Restart::None)
+          ++restarted[setup.outages.back().restart == Restart::Joiner ? 0 : 1];
       }
     });
   }
@@ -167,9 +169,9 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   for (std::uint64_t game = 0; game < games; ++game) {
     EXPECT_EQ(faults[game], "") << "game " << game;
   }
-  std::cout << games << " games, " << rejoined << " with the link down and back (" << restarted
-            << " of them with the joiner's program started again), " << rollbacks << " rollbacks, "
-            << desyncs << " desyncs\n";
+  std::cout << games << " games, " << rejoined << " with the link down and back (" << restarted[0]
+            << " of them with the joiner's program started again, " << restarted[1]
+            << " with the host's), " << rollbacks << " rollbacks, " << desyncs << " desyncs\n";
   EXPECT_EQ(desyncs, 0U);
 }
 

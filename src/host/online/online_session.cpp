@@ -36,8 +36,9 @@ OnlineSession::OnlineSession(const OnlineOptions& options, std::int64_t clock,
     peerOptions.player = net::Player::Two;
   } else {
     if (options.relay) {
-      auto link = std::make_unique<wire::ClientLink>(options.relay->host, options.relay->port,
-                                                     wire::Hello{wire::Role::Host, options.code, ""});
+      auto link =
+          std::make_unique<wire::ClientLink>(options.relay->host, options.relay->port,
+                                             wire::Hello{wire::Role::Host, options.code, ""});
       client_ = link.get();
       link_ = std::move(link);
     } else {
