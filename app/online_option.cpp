@@ -1,6 +1,7 @@
 #include "online_option.h"
 
 #include "decimal_option.h"
+#include "wire/code.h"
 #include "wire/join.h"
 
 namespace app {
@@ -19,6 +20,12 @@ void addOnlineOptions(CLI::App& app, OnlineCommand& command) {
                  "meet the friend at this kiemura-relay (with --host or\n"
                  "--join)")
       ->option_text("HOST:PORT");
+  app.add_option("--code", command.code,
+                 "with --host: come back to the game of this session code\n"
+                 "after this program stopped (within a minute), the same\n"
+                 "--relay or --port as before")
+      ->option_text("CODE")
+      ->needs(command.hostOption);
   app.add_option("--port", command.port,
                  "the port --host listens on, 7400 unless given (0: any\n"
                  "free one, printed)")
@@ -58,6 +65,11 @@ std::optional<host::online::OnlineOptions> onlineOptions(const OnlineCommand& co
   if (options.relay && (!command.bind.empty() || command.port != host::online::defaultPort)) {
     throw OnlineUsageError(
         "--port and --bind are for a game that listens itself, not with --relay");
+  }
+  if (!command.code.empty()) {
+    const std::optional<std::string> code = wire::canonicalCode(command.code);
+    if (!code) throw OnlineUsageError("--code: not a session code: " + command.code);
+    options.code = *code;
   }
   options.port = command.port;
   if (!command.bind.empty()) options.listenAddress = command.bind;

@@ -1,7 +1,7 @@
 #pragma once
 // The command line's online options, the same in the game and in the
-// headless peer: --host [--port N] [--bind ADDR] or --join ADDRESS, either
-// with --relay HOST:PORT.
+// headless peer: --host [--code CODE] [--port N] [--bind ADDR] or --join
+// ADDRESS, either with --relay HOST:PORT.
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -19,6 +19,7 @@ struct OnlineCommand {
   std::string relay;
   std::uint16_t port = host::online::defaultPort;
   std::string bind;
+  std::string code;
   CLI::Option* hostOption = nullptr;
   CLI::Option* joinOption = nullptr;
 };

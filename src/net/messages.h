@@ -6,8 +6,10 @@
 //   start   host to joiner: "clock" (hundredths since midnight) and "seed"
 //           (the generator's state after start-up): the game both run;
 //           "rejoin" true (only then written) when the game has gone on and
-//           the host's logs follow: a joiner that knows nothing of it yet
-//           (a program started again) waits for them and catches up
+//           the sender's logs follow: a side that knows nothing of it yet
+//           (a program started again) waits for them and catches up. Over
+//           a new link the joiner sends it too, always with "rejoin": the
+//           game handed back to a host whose program started again
 //   keys    "player" 1 or 2, "events" [{"at","key","down"}], "upTo": the
 //           sender sends no further event of that player stamped at or
 //           before upTo

@@ -49,7 +49,8 @@ std::string PeerStatus::line() const {
 }
 
 Peer::Peer(const PeerOptions& options, Link& link) : options_(options), link_(&link) {
-  if (options_.player == Player::One) game_ = Start{options_.clock, options_.seed};
+  if (options_.player == Player::One && !options_.comesBack)
+    game_ = Start{options_.clock, options_.seed};
 }
 
 const platform::Machine* Peer::machine() const { return run_ ? &run_->machine() : nullptr; }
@@ -186,11 +187,17 @@ void Peer::failed(const std::string& what) {
 }
 
 void Peer::handle(const Message& message) {
+  // A host that comes back drops what the joiner sent while it was away
+  // (a link that tried again sends what waited): the game and the joiner's
+  // log that come with its start hold all of it.
+  if (options_.comesBack && !game_ && !std::holds_alternative<Start>(message)) return;
   std::visit([this](const auto& each) { handle(each); }, message);
 }
 
 void Peer::handle(const Start& start) {
-  if (options_.player == Player::One) throw MessageError("the joiner sent a start");
+  // The joiner hands the game back only to a host that comes back to it.
+  if (options_.player == Player::One && !start.rejoin)
+    throw MessageError("the joiner sent a start");
   if (game_) {
     if (!game_->sameGame(start)) throw MessageError("a start of another game");
     return;
@@ -386,10 +393,10 @@ void Peer::rejoin(Link& link, Nanoseconds now) {
 
 void Peer::sendGameAndLogs() {
   // The friend may be a program started again that knows nothing of the
-  // game: the host says the game goes on, and both hand the friend its own
-  // keys as this side has them, then the hashes it may not have had yet,
-  // and last this side's own log (after which the friend plays on).
-  if (options_.player == Player::One) send(Start{game_->clock, game_->seed, true});
+  // game: this side says the game goes on, hands the friend its own keys
+  // as this side has them, then the hashes it may not have had yet, and
+  // last this side's own log (after which the friend plays on).
+  send(Start{game_->clock, game_->seed, true});
   sendLogOf(friendPlayer(), friendUpTo_, true);
   for (const auto& [key, hash] : ownHashes_) send(Hash{key.first, key.second, hash});
   sendLog();

@@ -16,11 +16,13 @@
 //
 // A link that closes pauses the game ("the friend left"); a new link within
 // a minute continues it exactly, each side sending its event log again;
-// past that the session ends. Either way the replay is kept. The joiner's
-// program may itself end and start again: a fresh joiner that the host's
-// start tells the game went on waits for the host's logs (its own keys
-// among them), runs headless from the game's start to the host's present
-// and plays on from there, its replay the whole session's.
+// past that the session ends. Either way the replay is kept. Either side's
+// program may itself end and start again: a fresh side that the friend's
+// start tells the game went on waits for the friend's logs (its own keys
+// among them), runs headless from the game's start to the friend's present
+// and plays on from there, its replay the whole session's. A fresh joiner
+// hears that start from the host as it joins; a host that comes back hears
+// it from the joiner who stayed.
 //
 // The host drives it: keyDown/keyUp as the player's keys come, advanceTo
 // before every frame, machine() for the picture, status() for the title.
@@ -70,6 +72,9 @@ struct PeerOptions {
   // side's keys a little later.
   Nanoseconds saveEvery = saveInterval;
   Nanoseconds upToEvery = upToInterval;
+  // A host whose program started again, coming back to a game that went
+  // on: it starts nothing, and takes the game from the joiner's start.
+  bool comesBack = false;
 };
 
 enum class Connection { WaitingForFriend, Connected, FriendLeft, Ended };

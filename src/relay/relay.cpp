@@ -13,7 +13,7 @@ Relay::Relay(boost::asio::io_context& context, const Settings& settings)
                       const wire::Hello& hello) { onHello(connection, hello); }) {}
 
 void Relay::onHello(const std::shared_ptr<wire::Connection>& connection, const wire::Hello& hello) {
-  if (hello.role == wire::Role::Host) {
+  if (hello.role == wire::Role::Host && hello.code.empty()) {
     openPairing(connection);
     return;
   }

@@ -51,7 +51,7 @@ std::string helloMessage(const Hello& hello) {
       json["role"] = "rejoin";
       break;
   }
-  if (hello.role != Role::Host) json["code"] = shownCode(hello.code);
+  if (hello.role != Role::Host || !hello.code.empty()) json["code"] = shownCode(hello.code);
   if (hello.role == Role::Rejoin) json["token"] = hello.token;
   return json.dump();
 }
@@ -63,9 +63,9 @@ std::optional<Hello> readHello(const std::string& text) {
   Hello hello;
   if (role == "host") {
     hello.role = Role::Host;
-    return hello;
-  }
-  if (role == "join") {
+    // A host with a code comes back to its game.
+    if (!json.contains("code")) return hello;
+  } else if (role == "join") {
     hello.role = Role::Join;
   } else if (role == "rejoin") {
     hello.role = Role::Rejoin;

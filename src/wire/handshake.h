@@ -3,6 +3,9 @@
 // the same with the relay and with a game that listens itself.
 //   client: {"v":1,"t":"hello","role":"host"}             (relay only)
 //   server: {"v":1,"t":"session","code":"XXXXX-XXXXX"}
+//   client: {"v":1,"t":"hello","role":"host","code":"..."}   (relay only: takes
+//           back the host's seat while it is away, a host's program started
+//           again; answered by the session, then paired)
 //   client: {"v":1,"t":"hello","role":"join","code":"..."}   (also takes back
 //           the joiner's seat while it is away: a joiner's program started again)
 //   client: {"v":1,"t":"hello","role":"rejoin","code":"...","token":"..."}
@@ -21,7 +24,7 @@ enum class Role { Host, Join, Rejoin };
 
 struct Hello {
   Role role = Role::Host;
-  std::string code;   // canonical; empty for a host
+  std::string code;   // canonical; empty for a host but one that comes back
   std::string token;  // a rejoin's only
 };
 

@@ -60,9 +60,10 @@ class HostSeat : public Peer {
   bool open_ = false;
 };
 
-ListeningLink::ListeningLink(const std::string& address, std::uint16_t port, const Limits& limits)
+ListeningLink::ListeningLink(const std::string& address, std::uint16_t port, const Limits& limits,
+                             const std::string& comingBackTo)
     : mailbox_(std::make_shared<Mailbox>()), seat_(std::make_shared<HostSeat>(mailbox_)) {
-  const std::string shown = randomSessionCode();
+  const std::string shown = comingBackTo.empty() ? randomSessionCode() : shownCode(comingBackTo);
   mailbox_->setCode(shown);
   std::string failure;
   io_.runAndWait([&] {
@@ -86,7 +87,11 @@ ListeningLink::ListeningLink(const std::string& address, std::uint16_t port, con
       return;
     }
     port_ = doorway_->port();
-    pairing_->seatHost(seat_);
+    if (comingBackTo.empty()) {
+      pairing_->seatHost(seat_);
+    } else {
+      pairing_->seatHostComingBack(seat_);
+    }
   });
   if (!failure.empty()) throw std::runtime_error("cannot listen on " + address + ": " + failure);
 }

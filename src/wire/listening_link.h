@@ -4,7 +4,9 @@
 // session code (HOST:PORT/CODE), and is open once the friend has joined.
 // The friend's messages are checked as the relay checks them; a friend who
 // left may come back with the seat's token within the rejoin time, and the
-// session reads {"v":1,"t":"away"} and {"v":1,"t":"back"} meanwhile.
+// session reads {"v":1,"t":"away"} and {"v":1,"t":"back"} meanwhile. A host
+// whose program started again listens with the game's code: the friend is
+// away until its link, trying again, comes back to it.
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +27,10 @@ class HostSeat;
 class ListeningLink : public net::Link {
  public:
   // Listens at once (port 0: any free port); throws std::runtime_error with
-  // the reason when it cannot.
-  ListeningLink(const std::string& address, std::uint16_t port, const Limits& limits = {});
+  // the reason when it cannot. With `comingBackTo`, a canonical code, the
+  // host comes back to that game; without, it opens a new one with a random code.
+  ListeningLink(const std::string& address, std::uint16_t port, const Limits& limits = {},
+                const std::string& comingBackTo = {});
   ~ListeningLink() override;
   ListeningLink(const ListeningLink&) = delete;
   ListeningLink& operator=(const ListeningLink&) = delete;

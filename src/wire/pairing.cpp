@@ -30,6 +30,17 @@ void Pairing::seatHost(const std::shared_ptr<Peer>& host) {
   watch();
 }
 
+void Pairing::seatHostComingBack(const std::shared_ptr<Peer>& host) {
+  createdAt_ = lastMessageAt_ = Clock::now();
+  for (Seat& each : seats_) each.token = randomToken();
+  seat(2).goneAt = createdAt_;
+  tokensUnknown_ = true;
+  sit(1, host);
+  host->deliver(pairedMessage(1, seat(1).token));
+  host->deliver(awayMessage());
+  watch();
+}
+
 void Pairing::admit(const std::shared_ptr<Peer>& peer, const Hello& hello) {
   checkClocks();
   if (ended_) {
@@ -39,7 +50,7 @@ void Pairing::admit(const std::shared_ptr<Peer>& peer, const Hello& hello) {
   } else if (hello.role == Role::Rejoin) {
     rejoin(peer, hello.token);
   } else {
-    peer->finish(refusedMessage("that game has its host"));
+    takeBack(1, peer);
   }
 }
 
@@ -72,7 +83,7 @@ void Pairing::sit(int player, const std::shared_ptr<Peer>& peer) {
 
 void Pairing::pair(const std::shared_ptr<Peer>& joiner) {
   if (paired()) {
-    takeBack(joiner);
+    takeBack(2, joiner);
     return;
   }
   if (!seat(1).peer) {
@@ -92,7 +103,11 @@ void Pairing::rejoin(const std::shared_ptr<Peer>& peer, const std::string& token
     return !each.token.empty() && each.token == token;
   });
   if (mine == seats_.end()) {
-    peer->finish(refusedMessage("that seat is someone else's"));
+    if (tokensUnknown_) {
+      takeBack(2, peer);
+    } else {
+      peer->finish(refusedMessage("that seat is someone else's"));
+    }
     return;
   }
   const int player = static_cast<int>(mine - seats_.begin()) + 1;
@@ -106,15 +121,19 @@ void Pairing::rejoin(const std::shared_ptr<Peer>& peer, const std::string& token
   seatAgain(player, peer);
 }
 
-void Pairing::takeBack(const std::shared_ptr<Peer>& joiner) {
-  Seat& joiners = seat(2);
-  if (joiners.peer) {
-    joiner->finish(refusedMessage("that game has two players already"));
+void Pairing::takeBack(int player, const std::shared_ptr<Peer>& peer) {
+  Seat& taken = seat(player);
+  if (taken.peer || !paired()) {
+    peer->finish(refusedMessage(player == 1 ? "that game has its host"
+                                            : "that game has two players already"));
     return;
   }
   // A new token: the one the seat had before opens it no more.
-  joiners.token = randomToken();
-  seatAgain(2, joiner);
+  taken.token = randomToken();
+  if (player == 2) tokensUnknown_ = false;
+  // A host that comes back hears its code as the host that began did.
+  if (player == 1) peer->deliver(sessionMessage(shownCode(code_)));
+  seatAgain(player, peer);
 }
 
 void Pairing::seatAgain(int player, const std::shared_ptr<Peer>& peer) {

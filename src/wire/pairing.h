@@ -4,10 +4,11 @@
 // the other player after checking its sender and its rate; a player who
 // loses its connection may come back with the seat's token within the
 // rejoin time, and the friend hears when the player went and came back; one
-// who closes the connection has left for good. The joiner's seat, while
-// away, may also be taken back with the code alone, as the first join
-// needed only the code (the joiner's program started again); a seat that
-// is taken is never given to another. It ends when a player does
+// who closes the connection has left for good. Either seat, while away,
+// may also be taken back with the code alone, as the first join needed
+// only the code (the player's program started again): the joiner's by a
+// join, the host's by a host that gives the code; a seat that is taken is
+// never given to another. It ends when a player does
 // not come back, when the game stands idle, or when nobody joins the host in
 // time, telling whoever is still there why. Used on its io_context's thread
 // only.
@@ -40,6 +41,11 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
 
   // Seats the host as player 1 and starts the clocks.
   void seatHost(const std::shared_ptr<Peer>& host);
+  // Seats a host that comes back to a game this pairing never saw (a game
+  // that listens itself, its program started again) and starts the clocks:
+  // the joiner is away, and the seat it had is taken back by a rejoin with
+  // any token, or a join, with the code.
+  void seatHostComingBack(const std::shared_ptr<Peer>& host);
   // A join or rejoin hello with this game's code: seats the peer, or refuses it.
   void admit(const std::shared_ptr<Peer>& peer, const Hello& hello);
   // Ends the game now, telling whoever is there why.
@@ -59,8 +65,9 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   void sit(int player, const std::shared_ptr<Peer>& peer);
   void pair(const std::shared_ptr<Peer>& joiner);
   void rejoin(const std::shared_ptr<Peer>& peer, const std::string& token);
-  // A join to a game that has its two players: the joiner's seat if away.
-  void takeBack(const std::shared_ptr<Peer>& joiner);
+  // A player's seat taken back with the code alone, if away (a join to a
+  // game that has its two players, or a host that gives its code).
+  void takeBack(int player, const std::shared_ptr<Peer>& peer);
   // Seats the player again, who hears its seat's token; the friend hears
   // that it is back, or the player that the friend is away.
   void seatAgain(int player, const std::shared_ptr<Peer>& peer);
@@ -79,6 +86,7 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   Clock::time_point lastMessageAt_;
   boost::asio::steady_timer clocks_;
   bool ended_ = false;
+  bool tokensUnknown_ = false;  // the joiner's token is one this pairing never gave
 };
 
 }  // namespace wire

@@ -23,7 +23,11 @@ std::string senderFault(const std::string& message, int player) {
   const auto sender = json.find("player");
   if (sender != json.end() && *sender != player && !(returned && *sender == 3 - player))
     return "keys were sent as the other player";
-  if (*type == "start" && player != 1) return "only the host starts a game";
+  // The joiner may hand a game that went on back to a host that comes
+  // back to it, never start one.
+  const auto rejoin = json.find("rejoin");
+  const bool handedBack = rejoin != json.end() && *rejoin == true;
+  if (*type == "start" && player != 1 && !handedBack) return "only the host starts a game";
   return {};
 }
 

@@ -8,9 +8,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "net/memory_link.h"
 #include "net/peer.h"
+#include "net/scripted_player.h"
 #include "run/committed_replays.h"
 #include "support/two_peers.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 using testing::Outage;
 using testing::playSession;
+using testing::Restart;
 using testing::SessionResult;
 using testing::SessionSetup;
 using testing::simulatorCheckpoints;
@@ -109,39 +112,56 @@ TEST(Session, ALinkThatGoesDownMidGameComesBackAndTheGameGoesOnExactly) {
   EXPECT_EQ(session.host.status.reason, "the game is over");
 }
 
-// The longest time player 2 holds a key in the replay (one held at the
+// The longest time a player holds a key in the replay (one held at the
 // end, up to the replay's stop).
-Nanoseconds longestJoinerHold(const std::string& replay) {
+Nanoseconds longestHold(const std::string& replay, Player player) {
   const run::Script script = run::parseScript(replay, "replay");
-  // When A and D went down, if they are down.
-  std::optional<Nanoseconds> downAt[2];
+  // The keys down, and when each went down.
+  std::vector<std::pair<platform::Key, Nanoseconds>> down;
   Nanoseconds longest = 0;
   for (const run::KeyEvent& event : script.keyEvents) {
-    if (event.key != platform::keys::a && event.key != platform::keys::d) continue;
-    std::optional<Nanoseconds>& down = downAt[event.key == platform::keys::a ? 0 : 1];
+    if (scriptPlayerOf(event.key) != player) continue;
+    const auto held = std::find_if(down.begin(), down.end(),
+                                   [&event](const auto& each) { return each.first == event.key; });
     if (event.action == run::KeyAction::Press) {
-      if (!down) down = event.at;
-    } else if (down) {
-      longest = std::max(longest, event.at - *down);
-      down.reset();
+      if (held == down.end()) down.emplace_back(event.key, event.at);
+    } else if (held != down.end()) {
+      longest = std::max(longest, event.at - held->second);
+      down.erase(held);
     }
   }
-  for (const std::optional<Nanoseconds>& down : downAt) {
-    if (down) longest = std::max(longest, run::stopTime(script) - *down);
-  }
+  for (const auto& [key, at] : down) longest = std::max(longest, run::stopTime(script) - at);
   return longest;
 }
 
-TEST(Session, AJoinerWhoseProgramStartsAgainCatchesUpFromTheLogAndTheGameGoesOnExactly) {
+TEST(Session, ASideWhoseProgramStartsAgainCatchesUpFromTheLogAndTheGameGoesOnExactly) {
   const struct {
     const char* when;
     std::vector<Outage> outages;
+    Player restarted;  // whose program started again
   } cases[] = {
-      // Player 2 holds A from 3450 to 3700 ms: the new program lets it go.
-      {"in the first game, while both steer", {{3650 * ms, 2000 * ms, true}}},
-      {"on the settings screen", {{20000 * ms, 500 * ms, true}}},
-      {"twice, and a lost link between",
-       {{3000 * ms, 300 * ms, true}, {9000 * ms, 700 * ms, false}, {15000 * ms, 1500 * ms, true}}},
+      // Player 2 holds A from 3450 to 3700 ms, player 1 Left from 3400 to
+      // 4300 ms: the new program lets it go.
+      {"the joiner, in the first game, while both steer",
+       {{3650 * ms, 2000 * ms, Restart::Joiner}},
+       Player::Two},
+      {"the joiner, on the settings screen",
+       {{20000 * ms, 500 * ms, Restart::Joiner}},
+       Player::Two},
+      {"the joiner twice, and a lost link between",
+       {{3000 * ms, 300 * ms, Restart::Joiner},
+        {9000 * ms, 700 * ms, Restart::None},
+        {15000 * ms, 1500 * ms, Restart::Joiner}},
+       Player::Two},
+      {"the host, in the first game, while both steer",
+       {{3650 * ms, 2000 * ms, Restart::Host}},
+       Player::One},
+      {"the host, on the settings screen", {{20000 * ms, 500 * ms, Restart::Host}}, Player::One},
+      {"the host and then the joiner, and a lost link between",
+       {{3000 * ms, 300 * ms, Restart::Host},
+        {9000 * ms, 700 * ms, Restart::None},
+        {15000 * ms, 1500 * ms, Restart::Joiner}},
+       Player::One},
   };
   SessionSetup setup;
   setup.link = {150 * ms, 75 * ms, 21};
@@ -150,14 +170,18 @@ TEST(Session, AJoinerWhoseProgramStartsAgainCatchesUpFromTheLogAndTheGameGoesOnE
     SCOPED_TRACE(c.when);
     setup.outages = c.outages;
     const SessionResult session = playSession(fineTwoPlayers(), setup);
-    // The joiner's program that came last writes the whole session, the
-    // same as the host's.
+    // The programs that came last write the whole session, the same on
+    // both sides.
     expectSameGame(session);
     EXPECT_EQ(session.host.status.reason, "the game is over");
     EXPECT_FALSE(session.host.status.fault);
     EXPECT_GT(session.joiner.counts.hashesMatched, 0U);
-    // The script holds no key of player 2's for half a second.
-    EXPECT_LT(longestJoinerHold(session.host.replay), 500 * ms) << session.host.replay;
+    // A key the program that went held was let go as the new one came: the
+    // player holds no key longer than in the session without restarts (but
+    // for a key's stamp a frame or so later).
+    EXPECT_LE(longestHold(session.host.replay, c.restarted),
+              longestHold(unbroken.host.replay, c.restarted) + 100 * ms)
+        << session.host.replay;
     // The new program ran the game gone by headless, at once: the session
     // took no longer than one without restarts, plus the time away.
     Nanoseconds away = 0;

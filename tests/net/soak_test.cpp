@@ -22,6 +22,7 @@ namespace net {
 namespace {
 
 using testing::playSession;
+using testing::Restart;
 using testing::SessionResult;
 using testing::SessionSetup;
 using testing::simulatorCheckpoints;
@@ -88,10 +89,25 @@ SessionSetup randomLink(std::mt19937_64& random) {
   if (random() % 4 == 0) {
     setup.outages.push_back({static_cast<Nanoseconds>(1000 + random() % 4000) * ms,
                              static_cast<Nanoseconds>(50 + random() % 3000) * ms});
-    // Half of the joiners whose link goes come back as a program started again.
-    setup.outages.back().restartJoiner = random() % 2 == 0;
+    // A third of the links that go take the joiner's program with them, a
+    // third the host's: a new program comes back.
+    setup.outages.back().restart = static_cast<Restart>(random() % 3);
   }
   return setup;
+}
+
+// Whose program started again, for a fault's line.
+std::string restartNote(const SessionSetup& setup) {
+  if (setup.outages.empty()) return {};
+  switch (setup.outages.back().restart) {
+    case Restart::None:
+      return {};
+    case Restart::Joiner:
+      return ", the joiner started again";
+    case Restart::Host:
+      return ", the host started again";
+  }
+  return {};
 }
 
 // Why the game went wrong, or nothing.
@@ -122,7 +138,8 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   std::atomic<std::uint64_t> desyncs{0};
   std::atomic<std::uint64_t> rollbacks{0};
   std::atomic<std::uint64_t> rejoined{0};
-  std::atomic<std::uint64_t> restarted{0};
+  // By whose program started again: the joiner's, the host's.
+  std::atomic<std::uint64_t> restarted[2] = {0, 0};
   std::vector<std::string> faults(games);
   std::vector<std::thread> threads;
   for (std::uint64_t shard = 0; shard < shards; ++shard) {
@@ -137,15 +154,14 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
           faults[game] += " (round trip " + std::to_string(setup.link.roundTrip / ms) +
                           " ms, jitter " + std::to_string(setup.link.jitter / ms) +
                           " ms, input delay " + std::to_string(setup.inputDelay / ms) + " ms, " +
-                          std::to_string(setup.outages.size()) + " outages" +
-                          (!setup.outages.empty() && setup.outages.back().restartJoiner
-                               ? ", the joiner started again)"
-                               : ")");
+                          std::to_string(setup.outages.size()) + " outages" + restartNote(setup) +
+                          ")";
         if (!faults[game].empty()) ++desyncs;
         rollbacks +=
             session.host.counts.rollbacks.rollbacks + session.joiner.counts.rollbacks.rollbacks;
         if (!setup.outages.empty()) ++rejoined;
-        if (!setup.outages.empty() && setup.outages.back().restartJoiner) ++restarted;
+        if (!setup.outages.empty() && setup.outages.back().restart != Restart::None)
+          ++restarted[setup.outages.back().restart == Restart::Joiner ? 0 : 1];
       }
     });
   }
@@ -153,9 +169,9 @@ TEST(NetSoak, RandomGamesEndTheSameOnBothSides) {
   for (std::uint64_t game = 0; game < games; ++game) {
     EXPECT_EQ(faults[game], "") << "game " << game;
   }
-  std::cout << games << " games, " << rejoined << " with the link down and back (" << restarted
-            << " of them with the joiner's program started again), " << rollbacks << " rollbacks, "
-            << desyncs << " desyncs\n";
+  std::cout << games << " games, " << rejoined << " with the link down and back (" << restarted[0]
+            << " of them with the joiner's program started again, " << restarted[1]
+            << " with the host's), " << rollbacks << " rollbacks, " << desyncs << " desyncs\n";
   EXPECT_EQ(desyncs, 0U);
 }
 

@@ -108,6 +108,8 @@ TEST(Relay, RefusesAWrongCodeAThirdPlayerAndAHelloOfAnotherKind) {
       {Hello{Role::Join, codeOf(*pair.host), ""}, "that game has two players already"},
       {Hello{Role::Rejoin, codeOf(*pair.host), "00000000000000000000000000000000"},
        "that seat is someone else's"},
+      {Hello{Role::Host, wrong, ""}, "no game with that code"},
+      {Hello{Role::Host, codeOf(*pair.host), ""}, "that game has its host"},
   };
   for (const auto& c : cases) {
     const auto refused = linkTo(relay.port(), c.hello);
@@ -324,6 +326,47 @@ TEST(Relay, GivesNoJoinTheHostsSeatWhileTheHostIsAway) {
   const auto another = linkTo(relay.port(), Hello{Role::Join, code, ""});
   ASSERT_TRUE(reaches(*another, LinkState::Closed));
   EXPECT_EQ(another->closedReason(), "that game has two players already");
+}
+
+TEST(Relay, LetsAHostWithTheCodeTakeBackTheHostsSeatWhileItIsAway) {
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
+  CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
+  ClientLink host("127.0.0.1", std::to_string(network.port()), Hello{Role::Host, "", ""});
+  const std::string code = codeOf(host);
+  const auto joiner = linkTo(relay.port(), Hello{Role::Join, code, ""});
+  ASSERT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
+  ASSERT_TRUE(reaches(host, LinkState::Open)) << host.closedReason();
+  const std::string oldToken = host.token();
+  network.shut();
+  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{wire::awayMessage()});
+  // The host's program started again: it knows the code, not the token.
+  const auto fresh = linkTo(relay.port(), Hello{Role::Host, code, ""});
+  ASSERT_TRUE(reaches(*fresh, LinkState::Open)) << fresh->closedReason();
+  EXPECT_EQ(fresh->player(), 1);
+  EXPECT_EQ(*wire::canonicalCode(fresh->sessionCode()), code);
+  EXPECT_NE(fresh->token(), oldToken);
+  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{wire::backMessage()});
+  // The joiner who stayed hands the game back to it; the host goes on.
+  const std::string handedBack = R"({"v":1,"t":"start","clock":1,"seed":2,"rejoin":true})";
+  joiner->send(handedBack);
+  EXPECT_EQ(receiveSome(*fresh, 1), std::vector<std::string>{handedBack});
+  fresh->send(gameMessage(8));
+  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{gameMessage(8)});
+  // The seat is taken again: neither another host nor the old token gets it.
+  const struct {
+    Hello hello;
+    const char* reason;
+  } refusals[] = {
+      {Hello{Role::Host, code, ""}, "that game has its host"},
+      {Hello{Role::Rejoin, code, oldToken}, "that seat is someone else's"},
+  };
+  for (const auto& c : refusals) {
+    const auto refused = linkTo(relay.port(), c.hello);
+    ASSERT_TRUE(reaches(*refused, LinkState::Closed)) << c.reason;
+    EXPECT_EQ(refused->closedReason(), c.reason);
+  }
+  joiner->send(gameMessage(9));
+  EXPECT_EQ(receiveSome(*fresh, 1), std::vector<std::string>{gameMessage(9)});
 }
 
 TEST(Relay, EndsTheGameWhenAPlayerDoesNotComeBackInTime) {

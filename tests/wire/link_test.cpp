@@ -122,6 +122,33 @@ TEST(DirectLink, AJoinerWhoseConnectionDropsComesBackToItsSeat) {
   EXPECT_EQ(receiveSome(joiner, 1), std::vector<std::string>{gameMessage(2)});
 }
 
+TEST(DirectLink, AHostWhoseProgramStartedAgainListensWithTheCodeAndTheJoinerComesBack) {
+  auto host = std::make_unique<ListeningLink>("127.0.0.1", 0);
+  const std::uint16_t port = host->port();
+  const std::string code = *canonicalCode(host->sessionCode());
+  CuttingProxy network(port);
+  ClientLink joiner("127.0.0.1", std::to_string(network.port()), Hello{Role::Join, code, ""});
+  ASSERT_TRUE(reaches(joiner, LinkState::Open));
+  // The host's program goes, its game with it, before the joiner tries again.
+  network.cut();
+  host.reset();
+  host = std::make_unique<ListeningLink>("127.0.0.1", port, Limits{}, code);
+  EXPECT_EQ(host->sessionCode(), shownCode(code));
+  ASSERT_TRUE(reaches(*host, LinkState::Open));
+  // The new program hears that the friend is away until its link, trying
+  // again with the token the old program gave, comes back.
+  EXPECT_EQ(receiveSome(*host, 2), (std::vector<std::string>{awayMessage(), backMessage()}));
+  EXPECT_EQ(receiveSome(joiner, 2), (std::vector<std::string>{awayMessage(), backMessage()}));
+  joiner.send(gameMessage(1));
+  host->send(gameMessage(2));
+  EXPECT_EQ(receiveSome(*host, 1), std::vector<std::string>{gameMessage(1)});
+  EXPECT_EQ(receiveSome(joiner, 1), std::vector<std::string>{gameMessage(2)});
+  // The seat is taken again.
+  const auto another = joinerOf(*host, shownCode(code));
+  ASSERT_TRUE(reaches(*another, LinkState::Closed));
+  EXPECT_EQ(another->closedReason(), "that game has two players already");
+}
+
 TEST(DirectLink, RefusesAListenAddressItCannotHave) {
   EXPECT_THROW(ListeningLink("203.0.113.7", 0), std::runtime_error);  // not this machine's
   EXPECT_THROW(ListeningLink("no address", 0), std::runtime_error);

@@ -25,6 +25,9 @@ struct OnlineOptions {
   std::optional<wire::Address> relay;
   // What the joiner gives: HOST:PORT/CODE, or a bare code with a relay.
   std::string join;
+  // A host whose program stopped comes back to its game with its code
+  // (canonical); empty for a new game.
+  std::string code;
 };
 
 }  // namespace host::online

@@ -36,12 +36,14 @@ OnlineSession::OnlineSession(const OnlineOptions& options, std::int64_t clock,
     peerOptions.player = net::Player::Two;
   } else {
     if (options.relay) {
-      auto link = std::make_unique<wire::ClientLink>(options.relay->host, options.relay->port,
-                                                     wire::Hello{wire::Role::Host, "", ""});
+      auto link =
+          std::make_unique<wire::ClientLink>(options.relay->host, options.relay->port,
+                                             wire::Hello{wire::Role::Host, options.code, ""});
       client_ = link.get();
       link_ = std::move(link);
     } else {
-      auto link = std::make_unique<wire::ListeningLink>(options.listenAddress, options.port);
+      auto link = std::make_unique<wire::ListeningLink>(options.listenAddress, options.port,
+                                                        wire::Limits{}, options.code);
       listening_ = link.get();
       link_ = std::move(link);
     }
@@ -49,6 +51,8 @@ OnlineSession::OnlineSession(const OnlineOptions& options, std::int64_t clock,
     // at the time of day, the generator seeded from it.
     peerOptions.clock = clock;
     peerOptions.seed = seed.value_or(static_cast<std::uint32_t>(clock % platform::Random::modulus));
+    // A host come back takes the game that went on from the joiner instead.
+    peerOptions.comesBack = !options.code.empty();
   }
   watch_.emplace(*link_);
   peer_.emplace(peerOptions, *watch_);

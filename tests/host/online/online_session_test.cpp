@@ -41,7 +41,7 @@ struct TwoSessions {
   }
 
   std::ostringstream news;
-  OnlineSession host{OnlineOptions{Side::Host, "127.0.0.1", 0, std::nullopt, ""}, 12 * 360'000};
+  OnlineSession host{OnlineOptions{Side::Host, "127.0.0.1", 0, std::nullopt, "", ""}, 12 * 360'000};
   std::optional<OnlineSession> join;
 };
 
@@ -66,7 +66,7 @@ TEST(OnlineSession, AConnectionThatDropsAndComesBackGoesOnWithTheSameGame) {
   }));
   wire::test::CuttingProxy proxy(static_cast<std::uint16_t>(std::stoi(port)));
   sessions.join.emplace(OnlineOptions{Side::Join, "", 0, std::nullopt,
-                                      "127.0.0.1:" + std::to_string(proxy.port()) + "/" + code},
+                                      "127.0.0.1:" + std::to_string(proxy.port()) + "/" + code, ""},
                         0);
   ASSERT_TRUE(
       sessions.runUntil([&] { return connected(sessions.host) && connected(*sessions.join); }));

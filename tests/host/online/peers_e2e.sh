@@ -4,7 +4,8 @@
 # relay, and straight to a host that listens itself. Both sides' replays and
 # checkpoints are byte for byte the same, kiemura-sim plays the replay to
 # those checkpoints, and both players' keys are in it; a joiner killed and
-# started again takes back its seat and ends with the same files; one that
+# started again takes back its seat and ends with the same files, and so
+# does a host killed and started again with its session code; a joiner that
 # never comes back ends the host's session on a fault, exit status 1.
 # Command lines that make no sense are refused with one line and exit
 # status 2.
@@ -29,19 +30,28 @@ step() { echo "-- $*"; }
 
 source "$(dirname "$0")/../await_line.sh"
 
+# Starts a hosting peer of the session $1 with the options $2; its pid in
+# $started.
+start_host() {
+  # shellcheck disable=SC2086
+  "$peer" --host $2 --record "$work/$1.host.txt" \
+    --checkpoints "$work/$1.host.checkpoints" "$replay" >"$work/$1.host.log" 2>&1 &
+  started=$!
+  pids+=("$started")
+}
+
 # Plays a session: the host's command line in $1 (its options), then waits
 # for the line of the host's output that says how to join and runs the
 # joiner with what it says; both must end with status 0 and the same files.
 # With $3 "restart" the joiner is killed (kill -9) a few seconds into the
 # game and started again with the same words: the new program takes back
-# its seat, catches up, and writes the whole session as the host does.
+# its seat, catches up, and writes the whole session as the host does. With
+# "restart-host" the host is, and comes back with --code and the port it
+# listened on: the joiner that stayed hands it the game.
 session() {
   local name=$1 host_options=$2 restart=${3:-}
-  # shellcheck disable=SC2086
-  "$peer" --host $host_options --record "$work/$name.host.txt" \
-    --checkpoints "$work/$name.host.checkpoints" "$replay" >"$work/$name.host.log" 2>&1 &
-  local host_pid=$!
-  pids+=("$host_pid")
+  start_host "$name" "$host_options"
+  local host_pid=$started
   local join
   join=$(await_line "$work/$name.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
     fail "$name: the host told no way to join"
@@ -57,10 +67,31 @@ session() {
     wait "$first_pid" 2>/dev/null || true
     kill -0 "$host_pid" 2>/dev/null || { cat "$work/$name.host.log"; fail "$name: the host went with the joiner"; }
   fi
-  # shellcheck disable=SC2086
-  "$peer" --join $join --record "$work/$name.join.txt" \
-    --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
-    { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
+  if [ "$restart" = restart-host ]; then
+    # shellcheck disable=SC2086
+    "$peer" --join $join --record "$work/$name.join.txt" \
+      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 &
+    local join_pid=$!
+    pids+=("$join_pid")
+    # Past the host's first key (3400 ms into the replay), while it holds it.
+    sleep 4
+    kill -9 "$host_pid"
+    wait "$host_pid" 2>/dev/null || true
+    kill -0 "$join_pid" 2>/dev/null || { cat "$work/$name.join.log"; fail "$name: the joiner went with the host"; }
+    local code port
+    code=$(await_line "$work/$name.host.log" '.*session code \([^ ,]*\).*') ||
+      fail "$name: the host told no code"
+    port=$(sed -n 's/.*listening on port \([0-9]*\)$/\1/p' "$work/$name.host.log")
+    mv "$work/$name.host.log" "$work/$name.first.log"
+    start_host "$name" "--code $code ${host_options/--port 0/--port $port}"
+    host_pid=$started
+    wait "$join_pid" || { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
+  else
+    # shellcheck disable=SC2086
+    "$peer" --join $join --record "$work/$name.join.txt" \
+      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
+      { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
+  fi
   wait "$host_pid" || { cat "$work/$name.host.log"; fail "$name: the host failed"; }
   grep -q "the session ended: the host's script ended" "$work/$name.join.log" ||
     { cat "$work/$name.join.log"; fail "$name: the joiner's session did not end as the host's"; }
@@ -93,6 +124,12 @@ session relay-restart "--relay 127.0.0.1:$relay_port" restart
 
 step "straight to a host that listens itself, the joiner killed and started again"
 session straight-restart "--bind 127.0.0.1 --port 0" restart
+
+step "through the relay, the host killed mid-game and started again with its code"
+session relay-host-restart "--relay 127.0.0.1:$relay_port" restart-host
+
+step "straight to a host that listens itself, the host killed and started again on its port"
+session straight-host-restart "--bind 127.0.0.1 --port 0" restart-host
 
 step "a joiner killed who never comes back: the host ends on a fault, exit status 1, replay kept"
 "$relay" --listen 127.0.0.1:0 --rejoin 1 >"$work/quick.log" 2>&1 &
@@ -140,5 +177,7 @@ done <<'TABLE'
 --host --relay nowhere|--relay: not a HOST:PORT: nowhere
 --host --relay 127.0.0.1:7401 --port 7000|--port and --bind are for a game that listens itself
 --port 7000|--port requires --host
+--code ABCDE-FGHJK|--code requires --host
+--host --code nothing|--code: not a session code: nothing
 TABLE
 echo "all passed"

@@ -38,9 +38,11 @@ class TamperingLink final : public Link {
 
 // One side: its peer, its player's events still to come, what it wrote.
 struct Side {
-  Side(Player player, const run::Script& keys, const SessionSetup& setup, Link& link)
+  Side(Player player, const run::Script& keys, const SessionSetup& setup, Link& link,
+       bool comesBack = false)
       : peer(PeerOptions{player, keys.clock.value_or(platform::noonHundredths),
-                         keys.seed.value_or(0), setup.inputDelay, setup.saveEvery, setup.upToEvery},
+                         keys.seed.value_or(0), setup.inputDelay, setup.saveEvery, setup.upToEvery,
+                         comesBack},
              link),
         player(player, keys) {
     peer.writeCheckpoints(checkpoints);
@@ -65,14 +67,14 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
   TamperingLink tampering(links.back()->second());
   Link& joinerLink =
       setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
-  Side host(Player::One, keys, setup, links.back()->first());
+  auto host = std::make_unique<Side>(Player::One, keys, setup, links.back()->first());
   auto joiner = std::make_unique<Side>(Player::Two, keys, setup, joinerLink);
   const Nanoseconds stop = run::stopTime(keys);
 
   Nanoseconds real = 0;
   std::size_t outage = 0;
   Nanoseconds backAt = -1;
-  for (; !(host.peer.ended() && joiner->peer.ended()) && real < stop + overtime; real += step) {
+  for (; !(host->peer.ended() && joiner->peer.ended()) && real < stop + overtime; real += step) {
     if (outage < setup.outages.size() && real >= setup.outages[outage].at && backAt < 0) {
       links.back()->disconnect("the link went down");
       backAt = real + setup.outages[outage].lasting;
@@ -84,8 +86,14 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
       tampering.relink(links.back()->second());
       Link& newJoinerLink =
           setup.tamperJoinerHashes ? static_cast<Link&>(tampering) : links.back()->second();
-      host.peer.rejoin(links.back()->first(), real);
-      if (setup.outages[outage - 1].restartJoiner) {
+      const Restart restart = setup.outages[outage - 1].restart;
+      if (restart == Restart::Host) {
+        // The host's program comes back with nothing but the session.
+        host = std::make_unique<Side>(Player::One, keys, setup, links.back()->first(), true);
+      } else {
+        host->peer.rejoin(links.back()->first(), real);
+      }
+      if (restart == Restart::Joiner) {
         joiner = std::make_unique<Side>(Player::Two, keys, setup, newJoinerLink);
       } else {
         joiner->peer.rejoin(newJoinerLink, real);
@@ -93,13 +101,13 @@ SessionResult playSession(const run::Script& keys, const SessionSetup& setup) {
       backAt = -1;
     }
     links.back()->advanceTo(real);
-    host.feed(real);
+    host->feed(real);
     joiner->feed(real);
-    host.peer.advanceTo(real);
+    host->peer.advanceTo(real);
     joiner->peer.advanceTo(real);
-    if (host.peer.now() >= stop && !host.peer.ended()) host.peer.quit("the host stopped");
+    if (host->peer.now() >= stop && !host->peer.ended()) host->peer.quit("the host stopped");
   }
-  return {host.result(), joiner->result(), real};
+  return {host->result(), joiner->result(), real};
 }
 
 std::string simulatorCheckpoints(const std::string& replay) {

@@ -16,13 +16,15 @@
 
 namespace net::testing {
 
-// The link goes down at `at` (real time) and a new one comes `for` later.
-// With `restartJoiner` the joiner's program ends with the link, and a new
-// one, knowing nothing of the game, joins over the new link.
+// Whose program ends with a link that goes down: a new one, knowing
+// nothing of the game, comes back over the new link.
+enum class Restart { None, Joiner, Host };
+
+// The link goes down at `at` (real time) and a new one comes `lasting` later.
 struct Outage {
   Nanoseconds at = 0;
   Nanoseconds lasting = 0;
-  bool restartJoiner = false;
+  Restart restart = Restart::None;
 };
 
 struct SessionSetup {
