@@ -37,7 +37,7 @@ title() { xdotool getwindowname "$1"; }
 "$game" --window --scale 1 --pace-report >"$work/offline.out" 2>&1 &
 offline_pid=$!
 others+=("$offline_pid")
-focus_window "$(xdotool search --sync --onlyvisible --pid "$offline_pid" | head -1)"
+focus_window "$(await_window --pid "$offline_pid")"
 sleep 2
 start_playing
 steer
@@ -56,8 +56,8 @@ code=$(await_line "$work/host.out" '^kiemura: session code \([0-9A-Z-]*\) .*$')
 "$game" --window --scale 1 --join "$code" --relay "$relay_at" >"$work/join.out" 2>&1 &
 join_pid=$!
 others+=("$join_pid")
-host_window=$(xdotool search --sync --onlyvisible --pid "$host_pid" | head -1)
-join_window=$(xdotool search --sync --onlyvisible --pid "$join_pid" | head -1)
+host_window=$(await_window --pid "$host_pid")
+join_window=$(await_window --pid "$join_pid")
 focus_window "$host_window"
 sleep 3  # the two meet and start-up settles
 

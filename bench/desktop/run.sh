@@ -39,7 +39,7 @@ measure_idle() {
 start_game() {
   "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
   game_pid=$!
-  window=$(xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
+  window=$(await_window --name '^Kiemura$')
   focus_window "$window"
   sleep 2  # let start-up settle before measuring
 }
@@ -55,7 +55,7 @@ leave_game() {
 # The yardstick: an SDL window doing nothing, as long.
 "$idle" &
 game_pid=$!
-focus_window "$(xdotool search --sync --name '^Kiemura idle yardstick$' | head -1)"
+focus_window "$(await_window --name '^Kiemura idle yardstick$')"
 sleep 2
 measure_idle "$game_pid"
 idle_cpu=$cpu idle_wakes=$wakes

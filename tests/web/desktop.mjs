@@ -103,9 +103,12 @@ export function missingTool(tools) {
 }
 
 // A virtual X server on a display number of its own, which it picks and
-// tells; no window manager. { display, close() }.
+// tells; no window manager. It does not start afresh when its last client
+// leaves, since a program connecting meanwhile would be refused.
+// { display, close() }.
 export async function startXvfb() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'], {
+  const args = ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'];
+  const server = spawn('Xvfb', args, {
     stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
   const said = [];
@@ -126,6 +129,18 @@ export async function startXvfb() {
   };
 }
 
+// The first visible window of process `pid`, once it shows (up to a
+// minute). A search fails outright when a window it looks at goes away
+// meanwhile (the game's short-lived probe windows), so it is asked again.
+async function visibleWindowOf(display, pid) {
+  for (let attempt = 0; attempt < 600; ++attempt) {
+    const found = await xdotool(display, ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => '');
+    if (found !== '') return found.split('\n')[0];
+    await pause(100);
+  }
+  throw new Error(`no window of process ${pid} showed within a minute`);
+}
+
 // xdotool on `display`: its output.
 export async function xdotool(display, args) {
   const { stdout } = await run('xdotool', args, { env: { ...process.env, DISPLAY: display }, timeout: 60000 });
@@ -136,7 +151,7 @@ export async function xdotool(display, args) {
 // window takes the focus only once it is mapped and viewable, so that is
 // asked again for a few seconds.
 export async function windowOf(display, pid) {
-  const window = (await xdotool(display, ['search', '--sync', '--onlyvisible', '--pid', String(pid)])).split('\n')[0];
+  const window = await visibleWindowOf(display, pid);
   for (let attempt = 0; ; ++attempt) {
     try {
       await xdotool(display, ['windowfocus', '--sync', window]);

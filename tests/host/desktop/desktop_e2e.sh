@@ -29,7 +29,7 @@ hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; }
 step "kiemura opens its window"
 "$game" --window --scale 1 >"$work/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
+window=$(await_window --name '^Kiemura$')
 [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
 # There is no window manager: the window gets the keyboard from us.
 focus_window "$window"
@@ -108,7 +108,7 @@ for signal in INT TERM; do
   step "SIG$signal ends the program with status 0"
   "$game" --window --scale 1 >"$work/game.log" 2>&1 &
   game_pid=$!
-  timeout 60 xdotool search --sync --name '^Kiemura$' >/dev/null
+  [ -n "$(await_window --name '^Kiemura$')" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
   sleep 1
   kill "-$signal" "$game_pid"
   status=0

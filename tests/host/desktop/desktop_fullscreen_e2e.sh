@@ -48,7 +48,7 @@ expect() {
 start() {
   "$game" "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
+  window=$(await_window --name '^Kiemura$')
   [ -n "$window" ] || { echo "no window"; cat "$work/game.log"; exit 1; }
   focus_window "$window"
   sleep 1
@@ -57,6 +57,29 @@ stop() {
   kill "$game_pid"
   wait "$game_pid" || { echo "exit status $?"; cat "$work/game.log"; exit 1; }
   game_pid=
+}
+# Whether window $1 is mapped and viewable.
+viewable() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+# Minimises window $1, or brings it back (restore), and waits until it is
+# so. A window manager busy with other work can let a request go unanswered,
+# so it is asked again.
+minimise_window() {
+  for _ in $(seq 100); do
+    viewable "$1" || return 0
+    xdotool windowminimize "$1" 2>/dev/null || true
+    sleep 0.1
+  done
+  echo "the window was not minimised"
+  exit 1
+}
+restore_window() {
+  for _ in $(seq 100); do
+    viewable "$1" && return 0
+    xdotool windowactivate "$1" 2>/dev/null || true
+    sleep 0.1
+  done
+  echo "the minimised window did not come back"
+  exit 1
 }
 # F11 to a window, back to full screen, and from a start in a window to full
 # screen; WINDOWED is where the window goes.
@@ -95,6 +118,8 @@ openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window ||
+  { echo "openbox did not start:"; cat "$work/openbox.log"; exit 1; }
 
 step "openbox: the window manager makes the window full screen"
 switches 640x480
@@ -104,13 +129,15 @@ step "openbox: a minimised window stands still"
 # took by about the time the window was minimised.
 began=$(date +%s%3N)
 start --window --record "$work/minimised.txt"
-xdotool windowminimize --sync "$window"
+expect 640x480
+minimise_window "$window"
 sleep 4
-xdotool windowactivate "$window" 2>/dev/null
+viewable "$window" && { echo "the window manager brought the window back before its time"; exit 1; }
+restore_window "$window"
 sleep 1
 stop
 took=$(($(date +%s%3N) - began))
 stood=$(awk '$1 == "stop" {printf "%d", $2}' "$work/minimised.txt")
 [ -n "$stood" ] && [ "$stood" -lt $((took - 3000)) ] ||
-  { echo "the game ran ${stood:-?} ms of the run's $took ms"; exit 1; }
+  { echo "the game ran ${stood:-?} ms of the run's $took ms"; cat "$work/game.log"; exit 1; }
 echo "passed"

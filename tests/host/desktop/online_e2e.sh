@@ -30,8 +30,6 @@ others=()
 trap 'for pid in "${others[@]}"; do kill "$pid" 2>/dev/null || true; done; cleanup' EXIT
 
 source "$(dirname "$0")/../await_line.sh"
-# The window of process $1, once it shows.
-window_of() { timeout 60 xdotool search --sync --onlyvisible --pid "$1" | head -1; }
 # Waits up to 30 s for window $1's title to match $2.
 await_title() {
   for _ in $(seq 300); do
@@ -86,14 +84,14 @@ code=$(await_line "$work/host.out" '^kiemura: session code \([0-9A-Z-]*\) at the
   fail "the host printed no code"
 grep -qx "kiemura: the friend joins with: kiemura --join $code --relay $relay_at" "$work/host.out" ||
   fail "the host said: $(cat "$work/host.out")"
-host_window=$(window_of "$host_pid")
+host_window=$(await_window --pid "$host_pid")
 [ -n "$host_window" ] || fail "no window of the host"
 await_title "$host_window" '^Kiemura: waiting for the friend$'
 "$game" --window --scale 1 --join "$code" --relay "$relay_at" --record "$work/join.txt" \
   --checkpoints "$work/join.jsonl" >"$work/join.out" 2>"$work/join.err" &
 join_pid=$!
 others+=("$join_pid")
-join_window=$(window_of "$join_pid")
+join_window=$(await_window --pid "$join_pid")
 [ -n "$join_window" ] || fail "no window of the joiner"
 await_title "$host_window" '^Kiemura: connected, [0-9]+ ms$'
 await_title "$join_window" '^Kiemura: connected, [0-9]+ ms$'
@@ -134,7 +132,7 @@ alone_pid=$!
 others+=("$alone_pid")
 await_line "$work/alone.out" '^kiemura: the friend joins with: kiemura --join \(127\.0\.0\.1:[0-9]*\/.*\)$' >/dev/null ||
   fail "the host told no address: $(cat "$work/alone.out")"
-alone_window=$(window_of "$alone_pid")
+alone_window=$(await_window --pid "$alone_pid")
 await_title "$alone_window" '^Kiemura: waiting for the friend$'
 kill -TERM "$alone_pid"
 ends_well "$alone_pid" 2 || fail "the waiting host did not end at once and well"

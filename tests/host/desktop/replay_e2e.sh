@@ -23,7 +23,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 start() {
   "$game" --window --scale 1 "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Kiemura$' | head -1)
+  window=$(await_window --name '^Kiemura$')
   [ -n "$window" ] || { cat "$work/game.log"; fail "no window"; }
   # There is no window manager: the window gets the keyboard from us.
   focus_window "$window"
@@ -152,7 +152,7 @@ step "a recording that cannot be written is told at once, in the title and on st
 if mknod "$work/full" c 1 7 2>/dev/null && [ -c "$work/full" ]; then
   "$game" --window --scale 1 --record "$work/full" >"$work/game.log" 2>&1 &
   game_pid=$!
-  window=$(timeout 60 xdotool search --sync --name '^Kiemura: cannot write .*full: No space left on device$' | head -1)
+  window=$(await_window --name '^Kiemura: cannot write .*full: No space left on device$')
   [ -n "$window" ] || { cat "$work/game.log"; fail "no window telling of the full device"; }
   kill -0 "$game_pid" || fail "the game did not play on"
   grep -qx "kiemura: cannot write $work/full: No space left on device" "$work/game.log" ||
