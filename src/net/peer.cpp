@@ -71,6 +71,14 @@ Nanoseconds Peer::virtualAt(Nanoseconds real) const {
   return now_ + (real - *lastReal_) * sync_.pace() / fullPace;
 }
 
+std::optional<Nanoseconds> Peer::realTimePast(Nanoseconds at) const {
+  if (!running() || status_.waiting || !lastReal_) return std::nullopt;
+  if (at < now_) return *lastReal_;
+  // The first real time r with now_ + (r - lastReal_) * pace / fullPace > at.
+  const Nanoseconds needed = (at - now_ + 1) * fullPace;
+  return *lastReal_ + (needed + sync_.pace() - 1) / sync_.pace();
+}
+
 void Peer::keyDown(platform::Key key, Nanoseconds now) { local(key, true, now); }
 void Peer::keyUp(platform::Key key, Nanoseconds now) { local(key, false, now); }
 

@@ -146,6 +146,12 @@ class Peer {
   Player player() const { return options_.player; }
   // The virtual now this side has reached.
   Nanoseconds now() const { return now_; }
+  // The earliest real time at which this side's virtual time will have
+  // passed `at`, at its present pace: a run standing at `at` (a tick's
+  // pause) goes on from there at advanceTo of that time and not before.
+  // Nothing while virtual time stands still (the game not running, paused,
+  // or waiting a window ahead of the friend).
+  std::optional<Nanoseconds> realTimePast(Nanoseconds at) const;
   // A fresh side whose game went on without it: until the friend's logs
   // have come it does not play.
   bool catchingUp() const { return awaitingPast_; }

@@ -333,6 +333,35 @@ TEST(Session, TheRoundTripShownIsTheLinksHoweverSeldomEachSideLooks) {
   }
 }
 
+TEST(Session, TheRunGoesOnFromWhereItStandsAtTheRealTimeSaidAndNotBefore) {
+  // A host that sleeps until the run goes on (a tick's pause ending) wakes
+  // at the time the peer says: a nanosecond sooner the run still stands.
+  MemoryLinkPair links({10 * ms, 0, 3});
+  Peer host(PeerOptions{Player::One}, links.first());
+  Peer joiner(PeerOptions{Player::Two}, links.second());
+  int wakes = 0;
+  for (Nanoseconds real = 0; real < 1000 * ms; real += ms) {
+    links.advanceTo(real);
+    joiner.advanceTo(real);
+    host.advanceTo(real);
+    const std::optional<Nanoseconds> goesOn =
+        host.machine() != nullptr ? host.realTimePast(host.machine()->now()) : std::nullopt;
+    if (!goesOn || *goesOn <= real + 1 || *goesOn >= real + ms) continue;
+    // Every other time a nanosecond too soon (virtual time is taken from
+    // each call's real time: both calls cannot be made from one place).
+    const Nanoseconds standing = host.machine()->now();
+    const bool tooSoon = (real / ms) % 2 == 0;
+    host.advanceTo(tooSoon ? *goesOn - 1 : *goesOn);
+    if (tooSoon) {
+      EXPECT_EQ(host.machine()->now(), standing) << "at " << real;
+    } else {
+      EXPECT_GT(host.machine()->now(), standing) << "at " << real;
+    }
+    ++wakes;
+  }
+  EXPECT_GT(wakes, 0);
+}
+
 TEST(Session, StatusSaysHowTheConnectionStands) {
   MemoryLinkPair links({40 * ms, 0, 3});
   Peer host(PeerOptions{Player::One}, links.first());

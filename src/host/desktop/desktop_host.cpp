@@ -422,8 +422,18 @@ void DesktopHost::standStill(platform::Machine& machine) {
 
 void DesktopHost::follow(const cycle::Cycle& cycle) { gameRuns_ = game::inGame(cycle.next()); }
 
+bool DesktopHost::somethingToShow(const platform::Machine& machine) const {
+  return machine.now() != shownAt_ || window_.needsDrawing();
+}
+
 void DesktopHost::showFrameIfDue(const platform::Machine& machine) {
-  if (frames_.due(monotonicNow())) showFrame(machine);
+  if (somethingToShow(machine) && frames_.due(monotonicNow())) showFrame(machine);
+}
+
+Nanoseconds DesktopHost::nextWake(const platform::Machine& machine,
+                                  std::optional<Nanoseconds> runGoesOn, Nanoseconds latest) const {
+  const Nanoseconds wake = somethingToShow(machine) ? frames_.next() : latest;
+  return runGoesOn ? std::min(wake, *runGoesOn) : wake;
 }
 
 void DesktopHost::waitForEventsUntil(Nanoseconds until) {

@@ -106,10 +106,16 @@ class DesktopHost final {
   // Where the cycle of the game another runs stands, for what the gamepads'
   // controls and the pointer do.
   void follow(const cycle::Cycle& cycle);
-  // Shows `machine`'s screen if a frame is due and it changed.
+  // Shows `machine`'s screen if a frame is due and the machine has run
+  // since the last one (or the window needs drawing). A frame due while the
+  // machine stands still (a tick's pause) stays due: the tick drawn when it
+  // goes on is shown at once, as in a game on one machine.
   void showFrameIfDue(const platform::Machine& machine);
-  // When the next frame is due, on the monotonic clock.
-  Nanoseconds nextFrame() const { return frames_.next(); }
+  // When to wake next: for the next frame if there is something new to
+  // show, else at `latest`; sooner when the run goes on from where it
+  // stands (`runGoesOn`, if it stands in a pause).
+  Nanoseconds nextWake(const platform::Machine& machine, std::optional<Nanoseconds> runGoesOn,
+                       Nanoseconds latest) const;
   // Sleeps until `until` or until an event arrives, and takes the events.
   void waitForEventsUntil(Nanoseconds until);
 
@@ -146,6 +152,9 @@ class DesktopHost final {
   void waitUntilDue(platform::Machine& machine, Nanoseconds beyond, bool paced);
   // Whether a frame is drawn at a place of the cycle, before any wait.
   bool frameDueHere(Nanoseconds now, bool paced) const;
+  // Whether a frame would show anything new: the machine has run since the
+  // last one, or the window must be drawn again.
+  bool somethingToShow(const platform::Machine& machine) const;
   // Whether the settings screen stands idle: nothing is to come of the
   // keyboard, and the screen as it stays has been shown.
   bool idle(const platform::Machine& machine, const cycle::Cycle& cycle);

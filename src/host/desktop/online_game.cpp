@@ -112,9 +112,26 @@ int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs
       host.waitForEventsUntil(now + idleWake);
       continue;
     }
-    host.follow(*peer.cycle());
+    // A tick's pause ends between two frames: the loop wakes for it, and
+    // for the next tick's start just after, so that what the tick drew is
+    // shown at once rather than at the next frame (a key's way to the
+    // screen as long as offline). The frame waits for that start: it
+    // changes nothing on the screen, and a frame shown before it would
+    // take the slot of the one showing the next tick.
+    const cycle::Cycle& cycle = *peer.cycle();
+    const bool paced = cycle.inPause() || cycle::hasPause(cycle.next());
+    const std::optional<Nanoseconds> runGoesOn =
+        paced ? peer.realTimePast(machine->now()) : std::nullopt;
+    host.follow(cycle);
+    // Standing still, the loop still takes the session's messages as
+    // often as it tells the friend how far it has come.
+    const Nanoseconds latest = now + net::upToInterval;
+    if (runGoesOn && !cycle.inPause()) {
+      host.waitForEventsUntil(std::min(*runGoesOn, latest));
+      continue;
+    }
     host.showFrameIfDue(*machine);
-    host.waitForEventsUntil(host.nextFrame());
+    host.waitForEventsUntil(host.nextWake(*machine, runGoesOn, latest));
   }
   if (!session.began()) {
     err << "kiemura: no game: " << session.endReason() << '\n';

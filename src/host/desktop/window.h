@@ -50,6 +50,7 @@ class Window {
   // The window must be drawn again even if the screen has not changed
   // (exposed, resized).
   void invalidate() { invalid_ = true; }
+  bool needsDrawing() const { return invalid_; }
 
   // Shows the screen as it stands if it changed since the last frame (or
   // the window needs drawing); says whether a frame was presented.
