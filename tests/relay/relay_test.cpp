@@ -314,30 +314,39 @@ TEST(Relay, LetsAJoinWithTheCodeAloneTakeBackTheJoinersSeatWhileItIsAway) {
   EXPECT_EQ(receiveSome(*pair.host, 1), std::vector<std::string>{gameMessage(9)});
 }
 
+// A joiner on the relay and a host whose network can be shut.
+struct HostOverNetwork {
+  explicit HostOverNetwork(const RelayOnThread& relay)
+      : network(static_cast<std::uint16_t>(std::stoi(relay.port()))),
+        host(linkTo(std::to_string(network.port()), Hello{Role::Host, "", ""})),
+        code(codeOf(*host)),
+        joiner(linkTo(relay.port(), Hello{Role::Join, code, ""})) {
+    EXPECT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
+    EXPECT_TRUE(reaches(*host, LinkState::Open)) << host->closedReason();
+  }
+  CuttingProxy network;
+  std::unique_ptr<ClientLink> host;
+  std::string code;
+  std::unique_ptr<ClientLink> joiner;
+};
+
 TEST(Relay, GivesNoJoinTheHostsSeatWhileTheHostIsAway) {
   RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
-  CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
-  ClientLink host("127.0.0.1", std::to_string(network.port()), Hello{Role::Host, "", ""});
-  const std::string code = codeOf(host);
-  const auto joiner = linkTo(relay.port(), Hello{Role::Join, code, ""});
-  ASSERT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
-  network.shut();
-  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{wire::awayMessage()});
-  const auto another = linkTo(relay.port(), Hello{Role::Join, code, ""});
+  HostOverNetwork pair(relay);
+  pair.network.shut();
+  EXPECT_EQ(receiveSome(*pair.joiner, 1), std::vector<std::string>{wire::awayMessage()});
+  const auto another = linkTo(relay.port(), Hello{Role::Join, pair.code, ""});
   ASSERT_TRUE(reaches(*another, LinkState::Closed));
   EXPECT_EQ(another->closedReason(), "that game has two players already");
 }
 
 TEST(Relay, LetsAHostWithTheCodeTakeBackTheHostsSeatWhileItIsAway) {
   RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.rejoin = 5s; }));
-  CuttingProxy network(static_cast<std::uint16_t>(std::stoi(relay.port())));
-  ClientLink host("127.0.0.1", std::to_string(network.port()), Hello{Role::Host, "", ""});
-  const std::string code = codeOf(host);
-  const auto joiner = linkTo(relay.port(), Hello{Role::Join, code, ""});
-  ASSERT_TRUE(reaches(*joiner, LinkState::Open)) << joiner->closedReason();
-  ASSERT_TRUE(reaches(host, LinkState::Open)) << host.closedReason();
-  const std::string oldToken = host.token();
-  network.shut();
+  HostOverNetwork pair(relay);
+  const std::string code = pair.code;
+  const auto& joiner = pair.joiner;
+  const std::string oldToken = pair.host->token();
+  pair.network.shut();
   EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{wire::awayMessage()});
   // The host's program started again: it knows the code, not the token.
   const auto fresh = linkTo(relay.port(), Hello{Role::Host, code, ""});

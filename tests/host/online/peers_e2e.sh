@@ -39,6 +39,15 @@ start_host() {
   started=$!
   pids+=("$started")
 }
+# Starts a joining peer of the session $1 with the words $2 the host told,
+# its output in $work/$1.$3.log; its pid in $started.
+start_joiner() {
+  # shellcheck disable=SC2086
+  "$peer" --join $2 --record "$work/$1.join.txt" \
+    --checkpoints "$work/$1.join.checkpoints" "$replay" >"$work/$1.$3.log" 2>&1 &
+  started=$!
+  pids+=("$started")
+}
 
 # Plays a session: the host's command line in $1 (its options), then waits
 # for the line of the host's output that says how to join and runs the
@@ -56,23 +65,17 @@ session() {
   join=$(await_line "$work/$name.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
     fail "$name: the host told no way to join"
   if [ "$restart" = restart ]; then
-    # shellcheck disable=SC2086
-    "$peer" --join $join --record "$work/$name.join.txt" \
-      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.first.log" 2>&1 &
-    local first_pid=$!
-    pids+=("$first_pid")
+    start_joiner "$name" "$join" first
+    local first_pid=$started
     # Past the joiner's first key (2450 ms into the replay), before its second.
     sleep 4
     kill -9 "$first_pid"
     wait "$first_pid" 2>/dev/null || true
     kill -0 "$host_pid" 2>/dev/null || { cat "$work/$name.host.log"; fail "$name: the host went with the joiner"; }
   fi
+  start_joiner "$name" "$join" join
+  local join_pid=$started
   if [ "$restart" = restart-host ]; then
-    # shellcheck disable=SC2086
-    "$peer" --join $join --record "$work/$name.join.txt" \
-      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 &
-    local join_pid=$!
-    pids+=("$join_pid")
     # Past the host's first key (3400 ms into the replay), while it holds it.
     sleep 4
     kill -9 "$host_pid"
@@ -85,13 +88,8 @@ session() {
     mv "$work/$name.host.log" "$work/$name.first.log"
     start_host "$name" "--code $code ${host_options/--port 0/--port $port}"
     host_pid=$started
-    wait "$join_pid" || { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
-  else
-    # shellcheck disable=SC2086
-    "$peer" --join $join --record "$work/$name.join.txt" \
-      --checkpoints "$work/$name.join.checkpoints" "$replay" >"$work/$name.join.log" 2>&1 ||
-      { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
   fi
+  wait "$join_pid" || { cat "$work/$name.join.log"; fail "$name: the joiner failed"; }
   wait "$host_pid" || { cat "$work/$name.host.log"; fail "$name: the host failed"; }
   grep -q "the session ended: the host's script ended" "$work/$name.join.log" ||
     { cat "$work/$name.join.log"; fail "$name: the joiner's session did not end as the host's"; }
