@@ -118,13 +118,14 @@ Script loadScript(const Options& options) {
   return script;
 }
 
-// Runs to the end; a run that takes more than a few seconds shows how far it
-// has come on standard error when that is a terminal.
+// Runs to the end, an idle settings screen's passes counted at once; a run
+// that takes more than a few seconds shows how far it has come on standard
+// error when that is a terminal.
 RunResult runShowingProgress(ScriptRun& run) {
-  if (isatty(STDERR_FILENO) == 0) return run.run();
+  if (isatty(STDERR_FILENO) == 0) return run.run(QuietPasses::Counted);
   ProgressLine progress(std::cerr, "kiemura-sim: ", run.stop());
   while (!run.finished()) {
-    run.stepOnce();
+    run.stepCountingQuietPasses();
     progress.update(run.machine().now());
   }
   progress.finish();

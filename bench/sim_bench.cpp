@@ -1,4 +1,5 @@
-// The simulator on a long replay, in process: ticks per second, and virtual
+// The simulator on a long replay, in process and as kiemura-sim runs it
+// (quiet settings passes counted at once): ticks per second, and virtual
 // time per real time.
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,7 @@ void BM_SimulatorReplay(benchmark::State& state) {
     run::ScriptRun run(replay);
     TickCount count;
     run.addObserver(count);
-    const run::RunResult result = run.run();
+    const run::RunResult result = run.run(run::QuietPasses::Counted);
     ticks += static_cast<double>(count.ticks);
     virtualSeconds += static_cast<double>(result.virtualTime) * 1e-9;
   }

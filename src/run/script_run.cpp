@@ -85,8 +85,10 @@ void ScriptRun::advance() {
 }
 
 std::optional<platform::Nanoseconds> ScriptRun::repeatQuietPasses(platform::Nanoseconds until) {
-  if (nextSkip_ < script_.skips.size()) return std::nullopt;
+  // A skip is made between two steps once the time has reached it: the
+  // passes that start before it are the ones that run first.
   until = std::min(until, stop_);
+  if (nextSkip_ < script_.skips.size()) until = std::min(until, script_.skips[nextSkip_].at);
   const std::optional<QuietPass> quiet = QuietPass::before(*state_, until);
   if (!quiet) return std::nullopt;
   const platform::Nanoseconds began = state_->machine.now();
@@ -112,8 +114,16 @@ bool ScriptRun::finished() const {
   return state_->cycle.ended() || state_->machine.programEnded() || state_->machine.now() >= stop_;
 }
 
-RunResult ScriptRun::run() {
-  while (!finished()) stepOnce();
+void ScriptRun::stepCountingQuietPasses() {
+  if (!repeatQuietPasses(stop_)) stepOnce();
+}
+
+RunResult ScriptRun::run(QuietPasses quiet) {
+  if (quiet == QuietPasses::Counted) {
+    while (!finished()) stepCountingQuietPasses();
+  } else {
+    while (!finished()) stepOnce();
+  }
   return result();
 }
 

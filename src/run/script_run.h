@@ -50,6 +50,12 @@ std::optional<std::string> overlongRun(const Script& script);
 
 enum class Outcome { ProgramEnded, StopReached };
 
+// How a run goes through a settings screen that stands quiet.
+enum class QuietPasses {
+  Stepped,  // every pass run, and every observer told of each
+  Counted,  // alike passes counted at once (ScriptRun::repeatQuietPasses)
+};
+
 struct RunResult {
   Outcome outcome = Outcome::StopReached;
   int exitStatus = 0;  // the program's, once it has ended
@@ -82,20 +88,26 @@ class ScriptRun {
 
   // Steps the cycle until the program ends or, checked between steps, the
   // virtual time has reached the stop time. The script's seed replaces the
-  // generator's state right after start-up.
-  RunResult run();
+  // generator's state right after start-up. With quiet passes counted, an
+  // idle settings screen costs one pass up to its next key, skip or stop,
+  // and observers are told of the last pass of each such span only: the
+  // same run, for observers that look at ticks, game ends or the screen.
+  RunResult run(QuietPasses quiet = QuietPasses::Stepped);
 
   // Whether, between two steps, the program has ended or the virtual time
   // has reached the stop.
   bool finished() const;
   // Makes the skips that are due, if any, then runs one step of the cycle.
   void stepOnce();
+  // The same, but on a quiet settings screen the passes alike up to the
+  // next key, skip or stop are counted at once (repeatQuietPasses).
+  void stepCountingQuietPasses();
   // The same, one place at a time: on to the cycle's next place (a routine's
   // pause, or the end of a step), for a host that runs at every place. The
   // skips are made, and observers told, only between two steps.
   void advance();
-  // On a settings screen that stands quiet with no skip of the script to
-  // come, runs the passes that start before `until` (and the stop) as
+  // On a settings screen that stands quiet, runs the passes that start
+  // before `until` (and before the stop and the script's next skip) as
   // advance() would, counting all but the first at once where they are
   // alike (run/quiet_pass.h); observers are told of the last only, so a run
   // traced step by step must not count them. Returns the time the last pass

@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
+constexpr const char* longScript = "at 0 press down\nstop 36000000\n";
+
 struct Ended {
   int status = -1;  // the exit status, -1 when ended by a signal
   int signal = 0;
@@ -34,8 +36,9 @@ class SimOutputsTest : public OutputFolder {
   void SetUp() override {
     OutputFolder::SetUp();
     write(file("esc.txt"), "at 100 press esc\nat 150 release esc\n");
-    // Ten virtual hours on the settings screen: far longer than any test.
-    write(file("long.txt"), "stop 36000000\n");
+    // Ten virtual hours on the settings screen with Down held, so that no
+    // pass is like the one before and each is run: far longer than any test.
+    write(file("long.txt"), longScript);
   }
 
   // Starts the simulator in the folder with `arguments`; its standard output
@@ -120,7 +123,7 @@ TEST_F(SimOutputsTest, OutputsOnOneFileAreRefusedBeforeTheRun) {
     EXPECT_EQ(ended.status, 2) << c.message;
     EXPECT_NE(ended.err.find(c.message), std::string::npos) << ended.err;
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << c.message;
-    EXPECT_EQ(contents(file("long.txt")), "stop 36000000\n");
+    EXPECT_EQ(contents(file("long.txt")), longScript);
     EXPECT_EQ(names(), (Names{"esc.txt", "long.txt", "script-link.txt"})) << c.message;
   }
 }

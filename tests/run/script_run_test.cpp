@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/run_hash.h"
+
 namespace run {
 namespace {
 
@@ -125,6 +127,39 @@ TEST(ScriptRun, TheSeedReplacesTheClocksSeeding) {
   // ...which the clock's seeding alone does not, nor a different seed.
   EXPECT_NE(firstFood("", "08:00:00.00"), firstFood("", "17:30:00.00"));
   EXPECT_NE(firstFood("seed 99\n", "08:00:00.00"), firstFood("seed 100\n", "08:00:00.00"));
+}
+
+TEST(ScriptRun, QuietPassesCountedAtOnceEndWhereEveryPassRunEnds) {
+  // Idle settings screens ended by a stop, a key, a skip, the program's end
+  // and a game; a skip to come no longer keeps the passes before it from
+  // being counted.
+  const std::string game =
+      "seed 7\nat 30000 press enter\nat 30050 release enter\nat 33000 press esc\n";
+  const std::string cases[] = {
+      "stop 120000",
+      "stop 250.5",
+      "at 90000 press down\nat 90080 release down\nstop 120000",
+      "at 40000 skip-to 70000\nat 100000 skip-to 100000.25\nstop 130000",
+      "at 80000 press esc\nat 80050 release esc\n",
+      game + "at 33050 release esc\nat 50000 skip-to 51000\nstop 90000",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    ScriptRun stepped(script(text));
+    ScriptRun counted(script(text));
+    StepLog steppedLog;
+    StepLog countedLog;
+    stepped.addObserver(steppedLog);
+    counted.addObserver(countedLog);
+    const RunResult a = stepped.run(QuietPasses::Stepped);
+    const RunResult b = counted.run(QuietPasses::Counted);
+    EXPECT_EQ(b.outcome, a.outcome);
+    EXPECT_EQ(b.virtualTime, a.virtualTime);
+    EXPECT_EQ(b.keyboardReads, a.keyboardReads);
+    EXPECT_EQ(runHash(counted.state()), runHash(stepped.state()));
+    // Far fewer passes told: an idle minute is some 6,000 of them.
+    EXPECT_LT(countedLog.steps.size() * 10, steppedLog.steps.size());
+  }
 }
 
 TEST(ScriptRun, SummaryLines) {

@@ -14,7 +14,7 @@ std::string gifOfRun(const run::Script& script, const ClipSettings& settings) {
         return true;
       },
       settings, run);
-  const run::RunResult result = run.run();
+  const run::RunResult result = run.run(run::QuietPasses::Counted);
   clip.finish(result.virtualTime);
   return gif;
 }
