@@ -1,22 +1,20 @@
 // kiemura: the game in a window on the desktop.
 
 #include <CLI/CLI.hpp>
-#include <cstddef>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "decimal_option.h"
 #include "host/desktop/desktop_game.h"
+#include "host/output/output_error.h"
 #include "online_option.h"
-#include "run/quoted_text.h"
+#include "option_values.h"
+#include "program_face.h"
 
 namespace {
 
-// The most characters of a message shown: an option library's message may
-// quote a whole argument.
-constexpr std::size_t messageCharacters = 400;
+// A file it cannot read or write, a window it cannot open: status 1.
+constexpr app::ProgramFace face("kiemura", app::failureStatus);
 
 constexpr const char* description =
     "Kiemura, a worm game for one or two players on an emulated PC, in a window\n"
@@ -53,42 +51,6 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-// A command line that cannot be run, in the program's own words where the
-// option library's are known, with where the options are listed.
-std::string usageMessage(const CLI::ParseError& error, const CLI::App& app) {
-  std::string said = error.what();
-  const std::string listed = " (kiemura --help lists the options)";
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    std::string words;
-    for (const std::string& word : app.remaining()) words += (words.empty() ? "" : " ") + word;
-    return "not an option of kiemura: " + run::escapedText(words, run::quotedCharacters) + listed;
-  }
-  // "window was given a disallowed flag override": a flag given a value.
-  const std::string overridden = " was given a disallowed flag override";
-  if (said.ends_with(overridden)) {
-    return "--" + said.substr(0, said.size() - overridden.size()) + " takes no value";
-  }
-  // "NAME: 1 required TYPE missing", "NAME: At Most 1 required but
-  // received 2".
-  const std::size_t colon = said.find(": ");
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && colon != std::string::npos) {
-    const std::string name = said.substr(0, colon);
-    const CLI::Option* option = app.get_option_no_throw(name);
-    if (said.ends_with(" missing") && option != nullptr) {
-      return name + " needs a value: " + name + " " + option->get_option_text() + listed;
-    }
-    if (said.find("received") != std::string::npos) return name + " is given more than once";
-  }
-  // "Could not convert: NAME = VALUE", only for a flag given a value.
-  const std::string unconverted = "Could not convert: ";
-  const std::size_t equals = said.find(" = ");
-  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr &&
-      said.starts_with(unconverted) && equals != std::string::npos) {
-    return said.substr(unconverted.size(), equals - unconverted.size()) + " takes no value";
-  }
-  return said;
-}
-
 int gameMain(int argc, char** argv) {
   host::desktop::GameOptions options;
   bool window = false;
@@ -114,7 +76,8 @@ int gameMain(int argc, char** argv) {
                                        "write the run as a replay to FILE as it goes (played\n"
                                        "by kiemura --replay FILE or kiemura-sim FILE); online,\n"
                                        "the session's replay, at its end")
-                            ->option_text("FILE");
+                            ->option_text("FILE")
+                            ->check(app::fileName());
   CLI::Option* paceReport = app.add_flag("--pace-report", options.paceReport,
                                          "at the end, print how late ticks started, how fast keys\n"
                                          "reached the screen and how long frames took")
@@ -126,6 +89,7 @@ int gameMain(int argc, char** argv) {
                  "at the keyboard; not with --record, --pace-report,\n"
                  "--host or --join")
       ->option_text("FILE")
+      ->check(app::fileName())
       ->excludes(record)
       ->excludes(paceReport)
       ->excludes(online.hostOption)
@@ -133,39 +97,25 @@ int gameMain(int argc, char** argv) {
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash to FILE at every\n"
                  "game end and at the end, as kiemura-sim --checkpoints does")
-      ->option_text("FILE");
+      ->option_text("FILE")
+      ->check(app::fileName());
   // Last in the list of options.
   app.set_help_flag("-h,--help", "show these options and the keys, then leave");
   app.set_version_flag("--version", "kiemura " KIEMURA_VERSION,
                        "show kiemura's version, then leave");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-    std::cerr << "kiemura: " << run::safeMessage(usageMessage(error, app), messageCharacters)
-              << '\n';
-    return host::desktop::usageStatus;
-  }
-  try {
-    options.online = app::onlineOptions(online);
-  } catch (const app::OnlineUsageError& error) {
-    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
-    return host::desktop::usageStatus;
-  }
+  if (const std::optional<int> status = face.readCommandLine(app, argc, argv)) return *status;
+  options.online = app::onlineOptions(online);
   options.window.fullScreen = !window;
   if (integerScale) options.window.scaling = host::desktop::Scaling::Whole;
-  return host::desktop::playGame(options, std::cout, std::cerr);
+  try {
+    return host::desktop::playGame(options, std::cout, std::cerr);
+  } catch (const host::output::SameFileError& error) {
+    throw app::UsageError(error.what());  // two of the files named are one
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return gameMain(argc, argv);
-  } catch (const std::exception& error) {
-    // Whatever the game could not go on from (out of memory, a window
-    // system's failure) ends it with a message rather than an abort.
-    std::cerr << "kiemura: " << run::safeMessage(error.what(), messageCharacters) << '\n';
-  }
-  return 1;
+  return face.run([&] { return gameMain(argc, argv); });
 }

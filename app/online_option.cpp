@@ -1,6 +1,6 @@
 #include "online_option.h"
 
-#include "decimal_option.h"
+#include "option_values.h"
 #include "wire/code.h"
 #include "wire/join.h"
 
@@ -15,16 +15,19 @@ void addOnlineOptions(CLI::App& app, OnlineCommand& command) {
                                       "join a friend's online game: HOST:PORT/CODE as the\n"
                                       "friend's game printed it, or CODE with --relay")
                            ->option_text("ADDRESS")
+                           ->check(filled())
                            ->excludes(command.hostOption);
   app.add_option("--relay", command.relay,
                  "meet the friend at this kiemura-relay (with --host or\n"
                  "--join)")
-      ->option_text("HOST:PORT");
+      ->option_text("HOST:PORT")
+      ->check(filled());
   app.add_option("--code", command.code,
                  "with --host: come back to the game of this session code\n"
                  "after this program stopped (within a minute), the same\n"
                  "--relay or --port as before")
       ->option_text("CODE")
+      ->check(filled())
       ->needs(command.hostOption);
   app.add_option("--port", command.port,
                  "the port --host listens on, 7400 unless given (0: any\n"
@@ -36,20 +39,21 @@ void addOnlineOptions(CLI::App& app, OnlineCommand& command) {
                  "the address --host listens on (without it, every one of\n"
                  "this machine's)")
       ->option_text("ADDR")
+      ->check(filled())
       ->needs(command.hostOption);
 }
 
 std::optional<host::online::OnlineOptions> onlineOptions(const OnlineCommand& command) {
   const bool joins = command.joinOption != nullptr && command.joinOption->count() > 0;
   if (!command.host && !joins) {
-    if (!command.relay.empty()) throw OnlineUsageError("--relay needs --host or --join");
+    if (!command.relay.empty()) throw UsageError("--relay needs --host or --join");
     return std::nullopt;
   }
   host::online::OnlineOptions options;
   if (!command.relay.empty()) {
     options.relay = wire::readAddress(command.relay);
     if (!options.relay || !options.relay->code.empty()) {
-      throw OnlineUsageError("--relay: not a HOST:PORT: " + command.relay);
+      throw UsageError("--relay: not a HOST:PORT: " + command.relay);
     }
   }
   if (joins) {
@@ -58,17 +62,16 @@ std::optional<host::online::OnlineOptions> onlineOptions(const OnlineCommand& co
     try {
       wire::joinTarget(command.join, options.relay);
     } catch (const wire::JoinError& error) {
-      throw OnlineUsageError("--join " + command.join + ": " + error.what());
+      throw UsageError("--join " + command.join + ": " + error.what());
     }
     return options;
   }
   if (options.relay && (!command.bind.empty() || command.port != host::online::defaultPort)) {
-    throw OnlineUsageError(
-        "--port and --bind are for a game that listens itself, not with --relay");
+    throw UsageError("--port and --bind are for a game that listens itself, not with --relay");
   }
   if (!command.code.empty()) {
     const std::optional<std::string> code = wire::canonicalCode(command.code);
-    if (!code) throw OnlineUsageError("--code: not a session code: " + command.code);
+    if (!code) throw UsageError("--code: not a session code: " + command.code);
     options.code = *code;
   }
   options.port = command.port;

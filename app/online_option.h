@@ -6,10 +6,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "host/online/online_options.h"
+#include "program_face.h"
 
 namespace app {
 
@@ -24,17 +24,10 @@ struct OnlineCommand {
   CLI::Option* joinOption = nullptr;
 };
 
-// A command line whose online options make no sense together; what() says
-// why in one line.
-class OnlineUsageError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
-
 // Adds the online options to `app`, stored in `command`.
 void addOnlineOptions(CLI::App& app, OnlineCommand& command);
 // The online game the parsed options ask for; nothing for neither --host
-// nor --join. Throws OnlineUsageError.
+// nor --join. Throws UsageError when they make no sense together.
 std::optional<host::online::OnlineOptions> onlineOptions(const OnlineCommand& command);
 
 }  // namespace app

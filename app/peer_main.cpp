@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "command_line.h"
 #include "host/online/online_session.h"
 #include "host/output/output.h"
 #include "host/output/output_set.h"
@@ -24,14 +23,16 @@
 #include "host/script_file.h"
 #include "net/scripted_player.h"
 #include "online_option.h"
-#include "run/quoted_text.h"
+#include "option_values.h"
+#include "program_face.h"
 #include "run/script_run.h"
 
 namespace {
 
-constexpr int errorStatus = 2;
-constexpr std::size_t messageCharacters = 400;
 constexpr const char* program = "kiemura-peer";
+// A command line or a file it cannot use is status 2; a session that never
+// began or ended on a fault, 1.
+constexpr app::ProgramFace face(program, app::usageStatus);
 // How often the peer looks at its keys and its link.
 constexpr auto stepPause = std::chrono::milliseconds(1);
 // Outputs are written in pieces of this size as they grow.
@@ -83,8 +84,8 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
     std::this_thread::sleep_for(stepPause);
   }
   if (!session.began()) {
-    std::cerr << program << ": no game: " << session.endReason() << '\n';
-    return 1;
+    face.tell("no game: " + session.endReason());
+    return app::failureStatus;
   }
   if (record) record->stream() << run::formatScript(peer.replay());
   std::vector<host::output::Output*> outputs;
@@ -93,7 +94,7 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
   }
   host::output::publishAll(outputs);
   std::cout << program << ": the session ended: " << session.endReason() << std::endl;
-  return session.endedOnFault() ? 1 : 0;
+  return session.endedOnFault() ? app::failureStatus : 0;
 }
 
 int peerMain(int argc, char** argv) {
@@ -105,44 +106,24 @@ int peerMain(int argc, char** argv) {
   app.set_version_flag("--version", "kiemura-peer " KIEMURA_VERSION);
   app.add_option("SCRIPT", options.script, "the script whose keys this side's player plays")
       ->type_name("FILE")
+      ->check(app::fileName())
       ->required();
   app::addOnlineOptions(app, options.online);
   app.add_option("--record", options.record, "write the session's replay to FILE at the end")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(app::fileName());
   app.add_option("--checkpoints", options.checkpoints,
                  "write the record and a screen hash at every game end, as JSON lines")
-      ->type_name("FILE");
-  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, program)) {
-    return *status;
-  }
-  std::optional<host::online::OnlineOptions> online;
-  try {
-    online = app::onlineOptions(options.online);
-  } catch (const app::OnlineUsageError& error) {
-    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters) << '\n';
-    return errorStatus;
-  }
-  if (!online) {
-    std::cerr << program << ": --host or --join is needed\n";
-    return errorStatus;
-  }
-  try {
-    return playPeer(options, *online);
-  } catch (const run::ScriptError& error) {
-    std::cerr << error.what() << '\n';  // already "FILE:LINE: ..."
-  } catch (const host::ScriptFileError& error) {
-    std::cerr << program << ": " << error.what() << '\n';
-  }
-  return errorStatus;
+      ->type_name("FILE")
+      ->check(app::fileName());
+  if (const std::optional<int> status = face.readCommandLine(app, argc, argv)) return *status;
+  const std::optional<host::online::OnlineOptions> online = app::onlineOptions(options.online);
+  if (!online) throw app::UsageError("--host or --join is needed");
+  return playPeer(options, *online);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return peerMain(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << program << ": " << run::safeMessage(error.what(), messageCharacters) << '\n';
-  }
-  return errorStatus;
+  return face.run([&] { return peerMain(argc, argv); });
 }

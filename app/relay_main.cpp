@@ -13,16 +13,16 @@
 #include <iostream>
 #include <string>
 
-#include "command_line.h"
-#include "decimal_option.h"
+#include "option_values.h"
+#include "program_face.h"
 #include "relay/relay.h"
-#include "run/quoted_text.h"
 #include "wire/address.h"
 
 namespace {
 
-constexpr int errorStatus = 2;
-constexpr std::size_t optionMessageCharacters = 200;
+// A command line it cannot use, or an address it cannot listen on, is
+// status 2.
+constexpr app::ProgramFace face("kiemura-relay", app::usageStatus);
 
 struct Options {
   std::string listen = "0.0.0.0:7401";
@@ -77,14 +77,10 @@ int relayMain(int argc, char** argv) {
   CLI::App app{"Pairs the players of online Kiemura games and passes their messages.",
                "kiemura-relay"};
   describeOptions(app, options);
-  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, "kiemura-relay")) {
-    return *status;
-  }
+  if (const std::optional<int> status = face.readCommandLine(app, argc, argv)) return *status;
   const auto listen = wire::readAddress(options.listen);
   if (!listen || !listen->code.empty()) {
-    std::cerr << "kiemura-relay: --listen: not an ADDR:PORT: "
-              << run::safeMessage(options.listen, optionMessageCharacters) << '\n';
-    return errorStatus;
+    throw app::UsageError("--listen: not an ADDR:PORT: " + options.listen);
   }
   boost::asio::io_context context;
   relay::Relay relay(context, settingsFrom(options, *listen));
@@ -99,11 +95,5 @@ int relayMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return relayMain(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "kiemura-relay: " << run::safeMessage(error.what(), optionMessageCharacters)
-              << '\n';
-  }
-  return errorStatus;
+  return face.run([&] { return relayMain(argc, argv); });
 }

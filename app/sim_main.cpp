@@ -1,7 +1,8 @@
 // kiemura-sim: runs the game on the headless host from a script of key events
 // and writes what happened: the screen, its text, the record, a trace of every
 // tick, checkpoints at every game end, the screen as an animated GIF. Exit
-// status 0 when the run went through, 2 on any error.
+// status 0 when the run went through, 1 when standard output could not be
+// written, 2 on any other error.
 
 #include <unistd.h>
 
@@ -19,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "decimal_option.h"
 #include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
 #include "host/clip/stream_sink.h"
@@ -31,7 +30,9 @@
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
 #include "host/output/temporaries.h"
+#include "option_values.h"
 #include "platform/time_of_day.h"
+#include "program_face.h"
 #include "run/checkpoints.h"
 #include "run/milliseconds.h"
 #include "run/quoted_text.h"
@@ -45,31 +46,23 @@ namespace {
 using namespace host::headless;
 using namespace run;
 
-constexpr int errorStatus = 2;
-// The most characters of an option library's message shown: it may quote a
-// whole argument.
-constexpr std::size_t optionMessageCharacters = 200;
+// Every error is status 2: a script, an option or an output it cannot use.
+constexpr app::ProgramFace face("kiemura-sim", app::usageStatus);
 
 struct Options {
   std::string script;
   std::optional<std::uint32_t> seed;
-  std::string clock;
-  std::string stop;
+  std::optional<std::int64_t> clock;  // hundredths since midnight
+  std::optional<platform::Nanoseconds> stop;
   std::string screen;
   std::string text;
   std::string record;
   std::string trace;
   std::string checkpoints;
   std::string gif;
-  std::string gifFrom;
-  std::string gifTo;
+  std::optional<platform::Nanoseconds> gifFrom;
+  std::optional<platform::Nanoseconds> gifTo;
   int gifScale = host::clip::smallestScale;
-};
-
-// A command line that names something impossible.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // A file name as messages show it.
@@ -81,13 +74,15 @@ std::string readScriptText(const std::string& path) {
   }
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
-    throw UsageError("cannot read script " + shownName(path) + ": it is a directory");
+    throw std::runtime_error("cannot read script " + shownName(path) + ": it is a directory");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError("cannot read script " + shownName(path) + ": " + std::strerror(errno));
+  if (!in) {
+    throw std::runtime_error("cannot read script " + shownName(path) + ": " + std::strerror(errno));
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw UsageError("cannot read script " + shownName(path) + ": read failed");
+  if (in.bad()) throw std::runtime_error("cannot read script " + shownName(path) + ": read failed");
   return text.str();
 }
 
@@ -96,25 +91,11 @@ Script loadScript(const Options& options) {
   const std::string name = options.script == "-" ? "<stdin>" : options.script;
   Script script = parseScript(readScriptText(options.script), name);
   if (options.seed) script.seed = options.seed;
-  if (!options.clock.empty()) {
-    const auto clock = platform::parseTimeOfDay(options.clock);
-    if (!clock) {
-      throw UsageError("--clock: bad time of day " + quotedText(options.clock) +
-                       ": HH:MM:SS or HH:MM:SS.CC");
-    }
-    script.clock = clock;
+  if (options.clock) script.clock = options.clock;
+  if (options.stop) script.stop = options.stop;
+  if (const auto problem = overlongRun(script)) {
+    throw app::UsageError(shownName(name) + ": " + *problem);
   }
-  if (!options.stop.empty()) {
-    const auto stop = readMilliseconds(options.stop, longestRun);
-    if (!stop) {
-      const bool tooLong = *stop.fault == NumberFault::TooLarge;
-      throw UsageError("--stop: bad time " + quotedText(options.stop) + ": " +
-                       millisecondsFaultReason(*stop.fault, longestRun) +
-                       (tooLong ? " (48 virtual hours)" : ""));
-    }
-    script.stop = stop.value;
-  }
-  if (const auto problem = overlongRun(script)) throw UsageError(shownName(name) + ": " + *problem);
   return script;
 }
 
@@ -170,25 +151,15 @@ Outputs openOutputs(const Options& options) {
   return {open(0), open(1), open(2), open(3), open(4), open(5)};
 }
 
-// A virtual time given to an option, in milliseconds.
-platform::Nanoseconds optionTime(const char* option, const std::string& text) {
-  const auto time = readMilliseconds(text, longestRun);
-  if (!time) {
-    throw UsageError(std::string(option) + ": bad time " + quotedText(text) + ": " +
-                     millisecondsFaultReason(*time.fault, longestRun));
-  }
-  return time.value;
-}
-
 // The clip of the run that --gif writes.
 host::clip::ClipSettings clipSettings(const Options& options) {
   host::clip::ClipSettings settings;
   settings.scale = options.gifScale;
-  if (!options.gifFrom.empty()) settings.from = optionTime("--gif-from", options.gifFrom);
-  if (!options.gifTo.empty()) settings.to = optionTime("--gif-to", options.gifTo);
+  if (options.gifFrom) settings.from = *options.gifFrom;
+  settings.to = options.gifTo;
   if (settings.to && *settings.to < settings.from) {
-    throw UsageError("--gif-to: the clip ends at " + formatMilliseconds(*settings.to) +
-                     " ms, before it starts at " + formatMilliseconds(settings.from) + " ms");
+    throw app::UsageError("--gif-to: the clip ends at " + formatMilliseconds(*settings.to) +
+                          " ms, before it starts at " + formatMilliseconds(settings.from) + " ms");
   }
   return settings;
 }
@@ -198,7 +169,7 @@ int simulate(const Options& options) {
   if (!options.screen.empty()) {
     pictureFormat = pictureFormatFor(options.screen);
     if (!pictureFormat)
-      throw UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
+      throw app::UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
   }
   const host::clip::ClipSettings clip = clipSettings(options);
   const Script script = loadScript(options);
@@ -237,28 +208,34 @@ void describeOptions(CLI::App& app, Options& options) {
   app.set_version_flag("--version", "kiemura-sim " KIEMURA_VERSION);
   app.add_option("SCRIPT", options.script, "the script of key events; - reads standard input")
       ->type_name("FILE")
+      ->check(app::fileName())
       ->required();
   app.add_option("--seed", options.seed, "the generator's state after start-up, 0 to 16777215")
       ->type_name("N")
       ->transform(app::decimalIn(0, maxSeed));
   app.add_option("--clock", options.clock, "the time of day at program start")
-      ->type_name("HH:MM:SS.CC");
-  app.add_option("--stop", options.stop, "end the run at this virtual time")->type_name("MS");
-  app.add_option("--screen", options.screen, "write the screen as a .pgm or .ppm picture")
-      ->type_name("FILE");
-  app.add_option("--text", options.text, "write the screen's text and colours")->type_name("FILE");
-  app.add_option("--record", options.record, "write the record as JSON")->type_name("FILE");
-  app.add_option("--trace", options.trace, "write one JSON line per tick")->type_name("FILE");
-  app.add_option("--checkpoints", options.checkpoints,
-                 "write the record and a screen hash at every game end, as JSON lines")
-      ->type_name("FILE");
-  CLI::Option* gif = app.add_option("--gif", options.gif, "write the screen as an animated GIF")
-                         ->type_name("FILE");
+      ->type_name("HH:MM:SS.CC")
+      ->transform(app::timeOfDay());
+  app.add_option("--stop", options.stop, "end the run at this virtual time")
+      ->type_name("MS")
+      ->transform(app::virtualTimeUpTo(longestRun));
+  const auto file = [&](const char* name, std::string& path, const char* what) {
+    return app.add_option(name, path, what)->type_name("FILE")->check(app::fileName());
+  };
+  file("--screen", options.screen, "write the screen as a .pgm or .ppm picture");
+  file("--text", options.text, "write the screen's text and colours");
+  file("--record", options.record, "write the record as JSON");
+  file("--trace", options.trace, "write one JSON line per tick");
+  file("--checkpoints", options.checkpoints,
+       "write the record and a screen hash at every game end, as JSON lines");
+  CLI::Option* gif = file("--gif", options.gif, "write the screen as an animated GIF");
   app.add_option("--gif-from", options.gifFrom, "start the GIF at this virtual time")
       ->type_name("MS")
+      ->transform(app::virtualTimeUpTo(longestRun))
       ->needs(gif);
   app.add_option("--gif-to", options.gifTo, "end the GIF at this virtual time")
       ->type_name("MS")
+      ->transform(app::virtualTimeUpTo(longestRun))
       ->needs(gif);
   app.add_option("--gif-scale", options.gifScale, "draw each pixel of the GIF N x N")
       ->type_name("N")
@@ -271,25 +248,12 @@ int simulatorMain(int argc, char** argv) {
   CLI::App app{"Runs Kiemura headless from a script of key events and writes what happened.",
                "kiemura-sim"};
   describeOptions(app, options);
-  if (const std::optional<int> status = app::parseCommandLine(app, argc, argv, "kiemura-sim")) {
-    return *status;
-  }
-  try {
-    return simulate(options);
-  } catch (const ScriptError& error) {
-    std::cerr << error.what() << '\n';  // already "FILE:LINE: ..."
-  }
-  return errorStatus;
+  if (const std::optional<int> status = face.readCommandLine(app, argc, argv)) return *status;
+  return simulate(options);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return simulatorMain(argc, argv);
-  } catch (const std::exception& error) {
-    // A message may name a file: shown safely, never cut below a long path.
-    std::cerr << "kiemura-sim: " << safeMessage(error.what(), 2 * optionMessageCharacters) << '\n';
-  }
-  return errorStatus;
+  return face.run([&] { return simulatorMain(argc, argv); });
 }

@@ -46,11 +46,13 @@ class SimAppTest : public ::testing::Test {
     return text.str();
   }
 
-  // Runs the simulator in the test's folder with these arguments (shell words).
-  Outcome sim(const std::string& arguments, const std::string& input = "") const {
+  // Runs the simulator in the test's folder with these arguments (shell
+  // words), its standard output going to `out`.
+  Outcome sim(const std::string& arguments, const std::string& input = "",
+              const std::string& out = "stdout") const {
     write("stdin", input);
     const std::string command = "cd '" + folder_.string() + "' && '" KIEMURA_SIM "' " + arguments +
-                                " < stdin > stdout 2> stderr";
+                                " < stdin > " + out + " 2> stderr";
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

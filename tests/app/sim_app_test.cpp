@@ -79,6 +79,56 @@ TEST_F(SimAppTest, ErrorsGiveStatusTwoAMessageAndNoOutput) {
   }
 }
 
+// What is wrong with a command line is one line in the program's words, none
+// of the option library's, and status 2; an empty name or number is never
+// taken for "none".
+TEST_F(SimAppTest, CommandLineErrorsAreOneLineInTheProgramsWords) {
+  write("good.txt", "at 100 press esc\n");
+  const FailureCase cases[] = {
+      {"good.txt --colour 3",
+       "not an option of kiemura-sim: --colour 3 (kiemura-sim --help lists the options)"},
+      {"good.txt ''", "not an option of kiemura-sim: '' (kiemura-sim --help lists the options)"},
+      {"good.txt --record",
+       "--record needs a value: --record FILE (kiemura-sim --help lists the options)"},
+      {"--record record.json", "SCRIPT is required (kiemura-sim --help lists the options)"},
+      {"''", "SCRIPT: the file name is empty"},
+      {"good.txt --record ''", "--record: the file name is empty"},
+      {"good.txt --record record.json --trace ''", "--trace: the file name is empty"},
+      {"good.txt --record record.json --checkpoints ''", "--checkpoints: the file name is empty"},
+      {"good.txt --record record.json --text ''", "--text: the file name is empty"},
+      {"good.txt --record record.json --screen ''", "--screen: the file name is empty"},
+      {"good.txt --record record.json --gif ''", "--gif: the file name is empty"},
+      {"good.txt --record record.json --stop ''",
+       "--stop: bad time '': milliseconds in decimal digits, not negative, at most 6 decimals "
+       "(e.g. 1500 or 12.5)"},
+      {"good.txt --record record.json --clock ''",
+       "--clock: bad time of day '': HH:MM:SS or HH:MM:SS.CC"},
+      {"good.txt --record record.json --seed ''",
+       "--seed: bad number '': not a whole number (decimal digits only, 0 to 16777215)"},
+      {"good.txt --record record.json --gif clip.gif --gif-to ''",
+       "--gif-to: bad time '': milliseconds in decimal digits, not negative, at most 6 decimals "
+       "(e.g. 1500 or 12.5)"},
+  };
+  for (const FailureCase& c : cases) {
+    const Outcome outcome = sim(c.arguments);
+    EXPECT_EQ(outcome.status, 2) << c.arguments;
+    EXPECT_EQ(outcome.err, "kiemura-sim: " + std::string(c.message) + "\n") << c.arguments;
+    EXPECT_EQ(outcome.out, "") << c.arguments;
+    EXPECT_FALSE(fs::exists(file("record.json"))) << c.arguments;
+  }
+}
+
+// Standard output that cannot be written is a failure, told in one line.
+TEST_F(SimAppTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
+  write("good.txt", "at 100 press esc\n");
+  for (const char* arguments : {"good.txt", "--help", "--version"}) {
+    const Outcome outcome = sim(arguments, "", "/dev/full");
+    EXPECT_EQ(outcome.status, 1) << arguments;
+    EXPECT_EQ(outcome.err, "kiemura-sim: cannot write standard output: No space left on device\n")
+        << arguments;
+  }
+}
+
 TEST_F(SimAppTest, SeedOptionReadsDecimalAsTheScriptDoes) {
   const std::string game = "at 100 press enter\nat 150 release enter\nstop 400\n";
   write("game.txt", game);

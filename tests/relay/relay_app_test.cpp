@@ -117,7 +117,10 @@ TEST(RelayApp, RefusesACommandLineItCannotUse) {
       {"--listen", "nonsense"},
       {"--listen", "127.0.0.1:7401/ABCDE-FGHJK"},
       {"--listen", "203.0.113.7:0"},  // not this machine's address
+      {"--listen", ""},
       {"--rate", "0"},
+      {"--rate", ""},
+      {"--rate"},
       {"--idle", "ten"},
       {"--bogus"},
   };
@@ -125,7 +128,10 @@ TEST(RelayApp, RefusesACommandLineItCannotUse) {
     RelayProcess relay(arguments);
     const std::string error = relay.error();
     EXPECT_EQ(relay.exitStatus(), 2) << arguments[0];
+    // One line in the relay's own words, none of the option library's.
     EXPECT_EQ(error.rfind("kiemura-relay: ", 0), 0U) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_EQ(error.find("Run with --help"), std::string::npos) << error;
   }
 }
 

@@ -147,9 +147,8 @@ int play(const GameOptions& options, std::ostream& out, std::ostream& err) {
 int playGame(const GameOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return play(options, out, err);
-  } catch (const output::SameFileError& error) {
-    err << "kiemura: " << error.what() << '\n';
-    return usageStatus;
+  } catch (const output::SameFileError&) {
+    throw;  // the command line's fault, not the game's
   } catch (const ScriptFileError& error) {
     err << "kiemura: " << error.what() << '\n';
   } catch (const run::ScriptError& error) {

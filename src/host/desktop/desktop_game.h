@@ -29,17 +29,14 @@ struct GameOptions {
   std::optional<online::OnlineOptions> online;
 };
 
-// The exit status for a command line that cannot be run as it stands: an
-// option that is not known or has a bad value, two files named that are one.
-inline constexpr int usageStatus = 2;
-
 // Plays the game (online: the session's news, what the friend needs to
 // join, goes to `out`); returns the exit status: 0 when it ended normally,
-// usageStatus when two of the files named are one file, 1 when no window
-// could be opened, a file named in the options could not be read or
-// written, or the replay is not a script (the reason written on `err` as one
-// line). Files are read and checked before the window opens, and written to
-// only once it has.
+// 1 when no window could be opened, a file named in the options could not be
+// read or written, or the replay is not a script (the reason written on
+// `err` as one line). Two of the files named that are one file are a
+// command line that cannot be run: output::SameFileError is thrown. Files
+// are read and checked before the window opens, and written to only once it
+// has.
 int playGame(const GameOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace host::desktop

@@ -60,6 +60,12 @@ expect "option twice" 2 '^kiemura: --scale is given more than once$' "$game" --s
 expect "record and replay" 2 '^kiemura: --record excludes --replay' "$game" --record r.txt --replay k.txt
 expect "one file twice" 2 '^kiemura: --record same.txt and --checkpoints same.txt are the same file$' \
   "$game" --record same.txt --checkpoints same.txt
+# An empty name is never taken for no file: a replay of '' is no game.
+for option in --record --checkpoints --replay; do
+  expect "empty $option" 2 "^kiemura: $option: the file name is empty\$" "$game" "$option" ''
+done
+expect "empty relay" 2 '^kiemura: --relay: the value is empty$' "$game" --host --relay ''
+expect "empty scale" 2 "^kiemura: --scale: bad number '': not a whole number" "$game" --scale ''
 expect "checkpoints over the replay" 2 '^kiemura: --replay k.txt and --checkpoints k.txt are the same file$' \
   "$game" --replay k.txt --checkpoints k.txt
 

@@ -166,7 +166,7 @@ while IFS='|' read -r options said; do
   # shellcheck disable=SC2086
   out=$("$peer" $options "$replay" 2>&1) || status=$?
   [ "$status" -eq 2 ] || fail "$options: exit status $status"
-  [[ "$(head -1 <<<"$out")" == "kiemura-peer: $said"* ]] || fail "$options said: $out"
+  [[ "$out" == "kiemura-peer: $said"* && "$out" != *$'\n'* ]] || fail "$options said: $out"
 done <<'TABLE'
 --host --join 127.0.0.1:7400/ABCDE-FGHJK|--host excludes --join
 --relay 127.0.0.1:7401|--relay needs --host or --join
@@ -177,5 +177,16 @@ done <<'TABLE'
 --port 7000|--port requires --host
 --code ABCDE-FGHJK|--code requires --host
 --host --code nothing|--code: not a session code: nothing
+--host --bogus|not an option of kiemura-peer: --bogus (kiemura-peer --help lists the options)
 TABLE
+# An empty name is never taken for no file, nor an empty address for none.
+for option in --record --checkpoints --relay; do
+  status=0
+  out=$("$peer" --host "$option" '' "$replay" 2>&1) || status=$?
+  [ "$status" -eq 2 ] || fail "$option '': exit status $status"
+  [[ "$out" == "kiemura-peer: $option: "*" is empty" && "$out" != *$'\n'* ]] || fail "$option '' said: $out"
+done
+status=0
+out=$("$peer" --host '' 2>&1) || status=$?
+[ "$status" -eq 2 ] && [ "$out" = "kiemura-peer: SCRIPT: the file name is empty" ] || fail "an empty script name said: $out"
 echo "all passed"
