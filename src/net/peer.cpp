@@ -48,7 +48,8 @@ std::string PeerStatus::line() const {
   return {};
 }
 
-Peer::Peer(const PeerOptions& options, Link& link) : options_(options), link_(&link) {
+Peer::Peer(const PeerOptions& options, Link& link)
+    : options_(options), link_(&link), keys_(options.player) {
   if (options_.player == Player::One && !options_.comesBack)
     game_ = Start{options_.clock, options_.seed};
 }
@@ -58,11 +59,12 @@ const cycle::Cycle* Peer::cycle() const { return run_ ? &run_->cycle() : nullptr
 
 const PeerCounts& Peer::counts() const {
   if (run_) counts_.rollbacks = run_->counts();
+  counts_.hashesMatched = marks_.matched();
   return counts_;
 }
 
 bool Peer::running() const {
-  return run_ && status_.connection == Connection::Connected && logArrived_ && !ownPaused_ &&
+  return run_ && status_.connection == Connection::Connected && rejoin_.arrived() && !ownPaused_ &&
          !friendPaused_;
 }
 
@@ -84,7 +86,7 @@ void Peer::keyUp(platform::Key key, Nanoseconds now) { local(key, false, now); }
 
 void Peer::local(platform::Key key, bool down, Nanoseconds now) {
   // A side catching up does not yet know where its own keys stand.
-  if (!run_ || ended() || awaitingPast_) return;
+  if (!run_ || ended() || rejoin_.awaitingPast()) return;
   const auto held = std::find_if(held_.begin(), held_.end(),
                                  [key](const Held& each) { return each.pressed == key; });
   platform::Key sent = key;
@@ -102,21 +104,15 @@ void Peer::local(platform::Key key, bool down, Nanoseconds now) {
   }
   const Nanoseconds stamp = stampAt(virtualAt(now));
   const run::KeyEvent event{stamp, down ? run::KeyAction::Press : run::KeyAction::Release, sent};
-  addOwn(event);
+  keys_.addOwn(event);
   lastUpToSent_ = stamp;
   lastUpToReal_ = now;
   send(Keys{options_.player, {event}, stamp});
 }
 
 Nanoseconds Peer::stampAt(Nanoseconds at) const {
-  return std::max(
-      {at + options_.inputDelay, run_->delivered() + 1, ownUpTo_ + 1, merged_.latest()});
-}
-
-void Peer::addOwn(const run::KeyEvent& event) {
-  merged_.add(options_.player, event);
-  eventsChanged_ = true;
-  ownUpTo_ = event.at;
+  return std::max({at + options_.inputDelay, run_->delivered() + 1, keys_.ownUpTo() + 1,
+                   keys_.merged().latest()});
 }
 
 void Peer::send(const Message& message) {
@@ -129,7 +125,7 @@ void Peer::send(const Message& message) {
 void Peer::advanceTo(Nanoseconds now) {
   if (ended()) return;
   real_ = now;
-  if (leaving_) {
+  if (farewell_.waiting()) {
     awaitBye(now);
     return;
   }
@@ -173,25 +169,24 @@ void Peer::awaitBye(Nanoseconds now) {
       // Whatever else comes now changes nothing.
     }
   }
-  if (link_->state() == LinkState::Closed || now - leftAt_ > byeWait) {
-    end(leaving_->reason, leaving_->at, leaving_->fault);
+  if (link_->state() == LinkState::Closed || farewell_.overdue(now)) {
+    const Bye& said = farewell_.said();
+    end(said.reason, said.at, said.fault);
   }
 }
 
 void Peer::leave(const std::string& reason, Nanoseconds stop, bool fault) {
-  if (ended() || leaving_) return;
+  if (ended() || farewell_.waiting()) return;
   if (link_->state() == LinkState::Closed) {
     end(reason, stop, fault);
     return;
   }
   sendUpTo(real_, true);
-  leaving_ = Bye{reason, stop, fault};
-  leftAt_ = real_;
-  send(*leaving_);
+  send(farewell_.sayBye(Bye{reason, stop, fault}, real_));
 }
 
 void Peer::failed(const std::string& what) {
-  leave("the friend's game sent what this one cannot take: " + what, confirmed(), true);
+  leave("the friend's game sent what this one cannot take: " + what, keys_.confirmed(), true);
 }
 
 void Peer::handle(const Message& message) {
@@ -215,8 +210,7 @@ void Peer::handle(const Start& start) {
   if (start.rejoin) {
     // The game went on without this side (its program started again): it
     // plays once the host's logs have told it everything up to now.
-    awaitingPast_ = true;
-    logArrived_ = false;
+    rejoin_.cameBack();
     leftAt_ = real_;
   }
 }
@@ -233,47 +227,27 @@ void Peer::start(std::int64_t clock, std::uint32_t seed) {
   lastReal_ = real_;
 }
 
-void Peer::handle(const Keys& keys) { takeFriendEvents(keys, false); }
-
-void Peer::handle(const Log& log) {
-  if (log.yours) {
-    takeOwnPast(log.keys);
-    return;
-  }
-  takeFriendEvents(log.keys, true);
-  if (!log.last) return;
-  logArrived_ = true;
-  if (awaitingPast_) goOnFromPast();
+void Peer::handle(const Keys& keys) {
+  if (!game_) throw MessageError("keys before the game started");
+  keys_.takeFriends(keys, false);
 }
 
-void Peer::takeOwnPast(const Keys& keys) {
+void Peer::handle(const Log& log) {
   if (!game_) throw MessageError("keys before the game started");
-  if (keys.player != options_.player) {
-    throw MessageError("a log of this side's keys for player " +
-                       std::to_string(static_cast<int>(keys.player)));
+  if (log.yours) {
+    keys_.takeOwnPast(log.keys, rejoin_.awaitingPast());
+    return;
   }
-  for (const run::KeyEvent& event : keys.events) {
-    // A side that knows its keys takes none from the friend: what the
-    // friend has of them must be what it sent.
-    if (event.at <= ownUpTo_ || !awaitingPast_) {
-      if (merged_.has(options_.player, event)) continue;
-      throw MessageError("a log of this side's keys with an event at " + shownTime(event.at) +
-                         " it never sent");
-    }
-    merged_.add(options_.player, event);
-    earliestArrived_ = std::min(earliestArrived_.value_or(event.at), event.at);
-    eventsChanged_ = true;
-  }
-  if (awaitingPast_) ownUpTo_ = std::max(ownUpTo_, keys.upTo);
+  keys_.takeFriends(log.keys, true);
+  if (log.last && rejoin_.lastCame()) goOnFromPast();
 }
 
 void Peer::goOnFromPast() {
-  awaitingPast_ = false;
-  ownPast_ = ownUpTo_;
-  settledPast_ = confirmed();
+  rejoin_.wentOn(keys_.ownUpTo());
+  marks_.settledBefore(keys_.confirmed());
   // The game goes on at the friend's present: this side runs there
   // headless before it shows a frame.
-  now_ = std::max({now_, ownUpTo_, friendUpTo_});
+  now_ = std::max({now_, keys_.ownUpTo(), keys_.friendUpTo()});
   releaseKeysHeldBefore();
   sendLog();
 }
@@ -281,39 +255,9 @@ void Peer::goOnFromPast() {
 void Peer::releaseKeysHeldBefore() {
   // Keys the player held when the program went are let go as the game goes
   // on: nobody holds them now.
-  std::vector<platform::Key> down;
-  for (const run::KeyEvent& event : merged_.eventsOf(options_.player)) {
-    const auto held = std::find(down.begin(), down.end(), event.key);
-    if (event.action == run::KeyAction::Press && held == down.end()) down.push_back(event.key);
-    if (event.action == run::KeyAction::Release && held != down.end()) down.erase(held);
+  for (const platform::Key key : keys_.ownHeld()) {
+    keys_.addOwn({stampAt(now_), run::KeyAction::Release, key});
   }
-  for (const platform::Key key : down) {
-    addOwn({stampAt(now_), run::KeyAction::Release, key});
-  }
-}
-
-void Peer::takeFriendEvents(const Keys& keys, bool fromLog) {
-  if (!game_) throw MessageError("keys before the game started");
-  if (keys.player != friendPlayer()) {
-    throw MessageError("keys of player " + std::to_string(static_cast<int>(keys.player)) +
-                       " from player " + std::to_string(static_cast<int>(friendPlayer())));
-  }
-  for (const run::KeyEvent& event : keys.events) {
-    if (event.at <= friendUpTo_) {
-      // A log sends again what may have been lost: what came already is
-      // known, and must be what it was.
-      if (fromLog && merged_.has(keys.player, event)) continue;
-      throw MessageError("an event at " + shownTime(event.at) +
-                         ", after saying none would come up to " + shownTime(friendUpTo_));
-    }
-    merged_.add(keys.player, event);
-    earliestArrived_ = std::min(earliestArrived_.value_or(event.at), event.at);
-    eventsChanged_ = true;
-  }
-  if (keys.upTo < friendUpTo_ && !fromLog) {
-    throw MessageError("upTo " + shownTime(keys.upTo) + " after " + shownTime(friendUpTo_));
-  }
-  friendUpTo_ = std::max(friendUpTo_, keys.upTo);
 }
 
 void Peer::handle(const Ping& ping) {
@@ -321,32 +265,19 @@ void Peer::handle(const Ping& ping) {
 }
 
 void Peer::handle(const Pong& pong) {
-  const auto sent = pings_.find(pong.id);
-  if (sent == pings_.end()) return;  // one from before the link changed
-  // From the ping's going to the pong's coming, less the time the ping
-  // waited for the friend to read it: the link's own round trip.
-  const Nanoseconds roundTrip = std::max<Nanoseconds>(0, arrivedAt_ - sent->second - pong.held);
-  sync_.answered(roundTrip, pong.now, virtualAt(arrivedAt_));
-  pings_.erase(sent);
-  status_.roundTrip = sync_.roundTrip();
+  if (sync_.answered(pong, arrivedAt_, virtualAt(arrivedAt_)))
+    status_.roundTrip = sync_.roundTrip();
 }
 
 void Peer::handle(const Hash& hash) {
-  const MarkKey key{hash.at, hash.mark};
-  // One this side settled and compared already (a friend whose program
-  // started again runs the game again from its start) is not kept.
-  if (lastSettled_ && key <= *lastSettled_ && !ownHashes_.contains(key)) return;
-  friendHashes_[key] = hash.hash;
-  compareHashes();
+  if (marks_.friendSent(hash)) compareHashes();
 }
 
 void Peer::handle(const Bye& bye) {
-  if (leaving_) {
-    // Both ended the session at once: both stop at the earlier stop, and a
-    // fault on either side is the reason.
-    const bool theirs = bye.fault && !leaving_->fault;
-    end(theirs ? bye.reason : leaving_->reason, std::min(leaving_->at, bye.at),
-        leaving_->fault || bye.fault);
+  if (farewell_.waiting()) {
+    // Both ended the session at once.
+    const Bye both = farewell_.withFriends(bye);
+    end(both.reason, both.at, both.fault);
     return;
   }
   // The friend ends the session: it hears that this side stops there too.
@@ -372,9 +303,9 @@ void Peer::watchLink(Nanoseconds now) {
   // A friend is away from the link's close until its log has come over a
   // new one.
   const bool away = status_.connection == Connection::FriendLeft ||
-                    (status_.connection == Connection::Connected && !logArrived_);
+                    (status_.connection == Connection::Connected && !rejoin_.arrived());
   if (away && now - leftAt_ > rejoinTime) {
-    end("the friend did not come back", confirmed(), true);
+    end("the friend did not come back", keys_.confirmed(), true);
   }
 }
 
@@ -385,16 +316,15 @@ void Peer::rejoin(Link& link, Nanoseconds now) {
     // the game and its logs, so that a program started again keeps the
     // session's replay too.
     if (run_) sendGameAndLogs();
-    send(Bye{status_.reason, stop_.value_or(0), status_.fault});
+    send(Bye{status_.reason, farewell_.stop().value_or(0), status_.fault});
     return;
   }
   real_ = now;
   sync_.forget();
-  pings_.clear();
   if (!run_) return;  // the host starts the game once the new link is open
   status_.connection = Connection::Connected;
   lastReal_ = now;
-  logArrived_ = false;
+  rejoin_.newLink();
   sendGameAndLogs();
   if (ownPaused_) send(Pause{});
 }
@@ -405,31 +335,19 @@ void Peer::sendGameAndLogs() {
   // as this side has them, then the hashes it may not have had yet, and
   // last this side's own log (after which the friend plays on).
   send(Start{game_->clock, game_->seed, true});
-  sendLogOf(friendPlayer(), friendUpTo_, true);
-  for (const auto& [key, hash] : ownHashes_) send(Hash{key.first, key.second, hash});
+  const Player friendPlayer = keys_.friendPlayer();
+  for (const Log& log :
+       logMessages(friendPlayer, keys_.merged().eventsOf(friendPlayer), keys_.friendUpTo(), true))
+    send(log);
+  for (const Hash& hash : marks_.uncompared()) send(hash);
   sendLog();
 }
 
 void Peer::sendLog() {
-  sendLogOf(options_.player, ownUpTo_, false);
-  lastUpToSent_ = ownUpTo_;
-}
-
-void Peer::sendLogOf(Player player, Nanoseconds upTo, bool yours) {
-  const std::vector<run::KeyEvent> events = merged_.eventsOf(player);
-  std::size_t from = 0;
-  do {
-    const std::size_t to = std::min(events.size(), from + maxEventsPerMessage);
-    Log log;
-    log.keys.player = player;
-    log.keys.events.assign(events.begin() + static_cast<std::ptrdiff_t>(from),
-                           events.begin() + static_cast<std::ptrdiff_t>(to));
-    log.last = to == events.size();
-    log.keys.upTo = log.last ? upTo : log.keys.events.back().at;
-    log.yours = yours;
+  for (const Log& log : logMessages(options_.player, keys_.merged().eventsOf(options_.player),
+                                    keys_.ownUpTo(), false))
     send(log);
-    from = to;
-  } while (from < events.size());
+  lastUpToSent_ = keys_.ownUpTo();
 }
 
 void Peer::pause() {
@@ -453,25 +371,25 @@ void Peer::moveTimeline(Nanoseconds now) {
   const Nanoseconds wanted = now_ + (now - from) * sync_.pace() / fullPace;
   // Beyond the window the game waits for the friend, the screen standing
   // still; it goes on from where it stood, not from where it would be.
-  const Nanoseconds limit = friendUpTo_ + aheadWindow;
+  const Nanoseconds limit = keys_.friendUpTo() + aheadWindow;
   status_.waiting = wanted > limit;
   now_ = std::max(now_, std::min(wanted, limit));
 }
 
 void Peer::catchUp() {
-  if (earliestArrived_ && *earliestArrived_ <= run_->delivered()) {
-    run_->goBackBefore(*earliestArrived_);
-    eventsChanged_ = true;
+  const std::optional<Nanoseconds> earliest = keys_.takeEarliestNew();
+  bool changed = keys_.takeChanged();
+  if (earliest && *earliest <= run_->delivered()) {
+    run_->goBackBefore(*earliest);
+    changed = true;
   }
-  earliestArrived_.reset();
-  if (eventsChanged_) run_->queue(merged_.keyboardEvents());
-  eventsChanged_ = false;
+  if (changed) run_->queue(keys_.merged().keyboardEvents());
   // A run far behind (a side come back to a game that went on) goes a
   // window at a time, forgetting the saves it can no longer need, so that
   // it keeps a window's saves however far it goes.
   while (run_->machine().now() + aheadWindow < now_ && !run_->programEnded()) {
     run_->runTo(run_->machine().now() + aheadWindow);
-    run_->forgetSavesBefore(std::min(confirmed(), run_->machine().now()) - aheadWindow);
+    run_->forgetSavesBefore(std::min(keys_.confirmed(), run_->machine().now()) - aheadWindow);
   }
   run_->runTo(now_);
 }
@@ -479,117 +397,73 @@ void Peer::catchUp() {
 void Peer::sendUpTo(Nanoseconds now, bool always) {
   // Until its past has come a side promises nothing of its own keys: the
   // friend knows more of them than it does.
-  if (awaitingPast_) return;
+  if (rejoin_.awaitingPast()) return;
   if (!always && now - lastUpToReal_ < options_.upToEvery) return;
   // Every key from now on is stamped at the virtual now plus the input
   // delay or later.
-  ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);
+  keys_.promiseOwn(now_ + options_.inputDelay - 1);
   lastUpToReal_ = now;
-  if (ownUpTo_ == lastUpToSent_ && !always) return;
-  lastUpToSent_ = ownUpTo_;
-  send(Keys{options_.player, {}, ownUpTo_});
+  if (keys_.ownUpTo() == lastUpToSent_ && !always) return;
+  lastUpToSent_ = keys_.ownUpTo();
+  send(Keys{options_.player, {}, keys_.ownUpTo()});
 }
 
 void Peer::sendPing(Nanoseconds now) {
-  if (status_.connection != Connection::Connected || now < nextPingReal_) return;
-  nextPingReal_ = now + pingInterval;
-  const std::uint64_t id = nextPingId_++;
-  pings_[id] = now;
-  // Answers that never come are not waited for.
-  while (pings_.size() > 16) pings_.erase(pings_.begin());
-  send(Ping{id, virtualAt(now)});
+  if (status_.connection != Connection::Connected) return;
+  if (const std::optional<std::uint64_t> id = sync_.pingDue(now)) send(Ping{*id, virtualAt(now)});
 }
 
 void Peer::settleMarks() {
-  const Nanoseconds certain = confirmed();
-  for (Mark& mark : run_->takeMarksBefore(certain)) settle(mark);
-  writeCheckpoints(certain - aheadWindow, run_->place());
+  const Nanoseconds certain = keys_.confirmed();
+  for (Mark& mark : run_->takeMarksBefore(certain)) {
+    if (const std::optional<Hash> hash = marks_.settle(mark)) send(*hash);
+  }
+  marks_.writeCheckpoints(certain - aheadWindow, run_->place());
   compareHashes();
   run_->forgetSavesBefore(certain - aheadWindow);
 }
 
-void Peer::settle(Mark& mark) {
-  const MarkKey key{mark.at, mark.kind};
-  lastSettled_ = key;
-  if (mark.now < settledPast_) {
-    // The friend compared this one with this side's program before: only a
-    // hash the friend sent again is still to compare.
-    if (friendHashes_.contains(key)) ownHashes_[key] = mark.hash;
-  } else {
-    ownHashes_[key] = mark.hash;
-    send(Hash{mark.at, mark.kind, mark.hash});
-  }
-  if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
-}
-
-void Peer::writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace) {
-  const auto due = std::find_if(checkpointsDue_.begin(), checkpointsDue_.end(),
-                                [before, upToPlace](const Mark& mark) {
-                                  return mark.now >= before || mark.place > upToPlace;
-                                });
-  if (checkpoints_) {
-    for (auto mark = checkpointsDue_.begin(); mark != due; ++mark) checkpoints_(mark->checkpoint);
-  }
-  checkpointsDue_.erase(checkpointsDue_.begin(), due);
-}
-
 void Peer::compareHashes() {
-  for (auto own = ownHashes_.begin(); own != ownHashes_.end();) {
-    const auto theirs = friendHashes_.find(own->first);
-    if (theirs == friendHashes_.end()) {
-      ++own;
-      continue;
-    }
-    if (theirs->second != own->second) {
-      const std::string what = own->first.second == MarkKind::Second ? "second" : "game end";
-      leave("the two games differ at the " + what + " at " + shownTime(own->first.first) +
-                "; both replays are kept",
-            confirmed(), true);
-      return;
-    }
-    ++counts_.hashesMatched;
-    friendHashes_.erase(theirs);
-    own = ownHashes_.erase(own);
-  }
+  const std::optional<MarkCheck::Key> differs = marks_.compare();
+  if (!differs) return;
+  const std::string what = differs->second == MarkKind::Second ? "second" : "game end";
+  leave("the two games differ at the " + what + " at " + shownTime(differs->first) +
+            "; both replays are kept",
+        keys_.confirmed(), true);
 }
 
 void Peer::endIfGameOver() {
   // Once everything up to the program's end is certain, both sides know
   // the same game and end it at the same place.
-  if (run_->programEnded() && confirmed() > run_->machine().now()) {
+  if (run_->programEnded() && keys_.confirmed() > run_->machine().now()) {
     leave(std::string(gameOver), run_->machine().now(), false);
   }
 }
 
 void Peer::quit(const std::string& reason, bool fault) {
-  if (ended() || leaving_) return;
-  ownUpTo_ = std::max(ownUpTo_, now_ + options_.inputDelay - 1);
-  leave(reason, confirmed(), fault);
+  if (ended() || farewell_.waiting()) return;
+  keys_.promiseOwn(now_ + options_.inputDelay - 1);
+  leave(reason, keys_.confirmed(), fault);
 }
 
 void Peer::end(std::string reason, Nanoseconds stop, bool fault) {
   if (ended()) return;
-  leaving_.reset();
+  farewell_.ended(stop);
   status_.connection = Connection::Ended;
   status_.reason = std::move(reason);
   status_.fault = fault;
   status_.waiting = false;
-  stop_ = stop;
   if (!run_) return;
-  merged_.dropAfter(stop);
+  keys_.dropAfter(stop);
   // An event that came with the end, for a time the run has passed, is
   // gone back for first: the run to the stop must deliver it.
-  if (earliestArrived_ && *earliestArrived_ <= run_->delivered()) {
-    run_->goBackBefore(*earliestArrived_);
-  }
-  earliestArrived_.reset();
-  run_->runToStop(stop, merged_.keyboardEvents());
-  writeCheckpoints(stop + 1, run_->place());
-  for (Mark& mark : run_->takeAllMarks()) {
-    if (mark.kind == MarkKind::GameEnd) checkpointsDue_.push_back(std::move(mark));
-  }
-  writeCheckpoints(run_->machine().now() + 1, run_->place());
-  if (checkpoints_) checkpoints_(run_->lastCheckpoint());
+  const std::optional<Nanoseconds> earliest = keys_.takeEarliestNew();
+  if (earliest && *earliest <= run_->delivered()) run_->goBackBefore(*earliest);
+  run_->runToStop(stop, keys_.merged().keyboardEvents());
+  marks_.writeCheckpoints(stop + 1, run_->place());
+  marks_.keepGameEnds(run_->takeAllMarks());
+  marks_.writeCheckpoints(run_->machine().now() + 1, run_->place());
+  marks_.write(run_->lastCheckpoint());
 }
 
 run::Script Peer::replay() const {
@@ -597,8 +471,8 @@ run::Script Peer::replay() const {
   if (!game_) return script;
   script.clock = game_->clock;
   script.seed = game_->seed;
-  const Nanoseconds stop = stop_.value_or(confirmed());
-  for (const run::KeyEvent& event : merged_.keyboardEvents()) {
+  const Nanoseconds stop = farewell_.stop().value_or(keys_.confirmed());
+  for (const run::KeyEvent& event : keys_.merged().keyboardEvents()) {
     if (event.at <= stop) script.keyEvents.push_back(event);
   }
   script.stop = stop;

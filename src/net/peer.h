@@ -26,10 +26,15 @@
 //
 // The host drives it: keyDown/keyUp as the player's keys come, advanceTo
 // before every frame, machine() for the picture, status() for the title.
+//
+// The peer handles the messages and keeps the session's state; its parts
+// each keep one thing: SessionKeys the keys both sides know, TimeSync the
+// pings and the pace, MarkCheck the hashes and the checkpoint lines,
+// RejoinLog where a side stands with the logs over a new link, Farewell
+// the bye and the stop.
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -37,10 +42,13 @@
 #include <utility>
 #include <vector>
 
+#include "net/farewell.h"
 #include "net/link.h"
-#include "net/merged_keys.h"
+#include "net/mark_check.h"
 #include "net/messages.h"
+#include "net/rejoin_log.h"
 #include "net/rollback_run.h"
+#include "net/session_keys.h"
 #include "net/time_sync.h"
 #include "run/script.h"
 
@@ -53,8 +61,6 @@ inline constexpr Nanoseconds rejoinTime = 60'000 * platform::nanosecondsPerMilli
 // How often a side says how far it has come, in real time, when it has no
 // key to send.
 inline constexpr Nanoseconds upToInterval = 50 * platform::nanosecondsPerMillisecond;
-// How long a side that ends the session waits for the friend to answer.
-inline constexpr Nanoseconds byeWait = 5000 * platform::nanosecondsPerMillisecond;
 // The input delay a side uses unless told: none, so that a local key shows
 // as soon as in a game on one machine.
 inline constexpr Nanoseconds defaultInputDelay = 0;
@@ -131,7 +137,7 @@ class Peer {
   // A checkpoint line (without newline) at every game end once it is
   // certain, and the last one at the end, each handed to `take` at once.
   void takeCheckpoints(std::function<void(const std::string& line)> take) {
-    checkpoints_ = std::move(take);
+    marks_.takeCheckpoints(std::move(take));
   }
   // The same lines written to `out`, each flushed; `out` must outlive the
   // peer. (Written here, so that a host that never writes to a stream, as
@@ -154,10 +160,10 @@ class Peer {
   std::optional<Nanoseconds> realTimePast(Nanoseconds at) const;
   // A fresh side whose game went on without it: until the friend's logs
   // have come it does not play.
-  bool catchingUp() const { return awaitingPast_; }
+  bool catchingUp() const { return rejoin_.awaitingPast(); }
   // This side's own keys up to here were played before it came back (0
   // when it has been in the game from its start).
-  Nanoseconds ownPast() const { return ownPast_; }
+  Nanoseconds ownPast() const { return rejoin_.ownPast(); }
 
  private:
   struct Held {
@@ -165,7 +171,6 @@ class Peer {
     platform::Key sent;     // the key it went to the game as
   };
 
-  Player friendPlayer() const { return options_.player == Player::One ? Player::Two : Player::One; }
   void local(platform::Key key, bool down, Nanoseconds now);
   void send(const Message& message);
   void receiveAll();
@@ -179,14 +184,10 @@ class Peer {
   void handle(const Pause&);
   void handle(const Resume&);
   void handle(const Log& log);
-  void takeFriendEvents(const Keys& keys, bool fromLog);
-  void takeOwnPast(const Keys& keys);
   void goOnFromPast();
   void releaseKeysHeldBefore();
   // The stamp of a key of this side's at its virtual time `at`.
   Nanoseconds stampAt(Nanoseconds at) const;
-  void addOwn(const run::KeyEvent& event);
-  void settle(Mark& mark);
   void start(std::int64_t clock, std::uint32_t seed);
   void moveTimeline(Nanoseconds now);
   void catchUp();
@@ -197,20 +198,14 @@ class Peer {
   // What a friend on a new link needs to go on: the game (from the host),
   // the friend's own keys, the hashes not yet compared, this side's log.
   void sendGameAndLogs();
-  // A player's events as log messages, the last of them marked last.
-  void sendLogOf(Player player, Nanoseconds upTo, bool yours);
   void sendPing(Nanoseconds now);
   void watchLink(Nanoseconds now);
   void endIfGameOver();
-  void writeCheckpoints(Nanoseconds before, std::uint64_t upToPlace);
   void failed(const std::string& what);
   // This side's virtual time at the real time `real`.
   Nanoseconds virtualAt(Nanoseconds real) const;
   bool running() const;
-  Nanoseconds confirmed() const { return std::min(ownUpTo_, friendUpTo_); }
-  // This side ends the session, the replay stopping at `stop`: the friend
-  // is told, and the session ends when it answers (at the earlier stop, if
-  // the friend was ending it too), when the link closes, or after byeWait.
+  // This side ends the session, the replay stopping at `stop` (Farewell).
   void leave(const std::string& reason, Nanoseconds stop, bool fault);
   void awaitBye(Nanoseconds now);
   // The session is over, the replay stopping at `stop`.
@@ -221,43 +216,23 @@ class Peer {
   PeerStatus status_;
   std::optional<RollbackRun> run_;
   std::optional<Start> game_;
-  MergedKeys merged_;
+  SessionKeys keys_;
   TimeSync sync_;
+  MarkCheck marks_;
+  RejoinLog rejoin_;
+  Farewell farewell_;
   std::vector<Held> held_;
-  std::function<void(const std::string& line)> checkpoints_;
   run::StepObserver* stepWatch_ = nullptr;
 
   Nanoseconds now_ = 0;  // this side's virtual now
   std::optional<Nanoseconds> lastReal_;
-  Nanoseconds ownUpTo_ = 0;     // no own event will be stamped at or before it
-  Nanoseconds friendUpTo_ = 0;  // nor one of the friend's
   Nanoseconds lastUpToSent_ = -1;
   Nanoseconds lastUpToReal_ = 0;
-  Nanoseconds nextPingReal_ = 0;
-  Nanoseconds leftAt_ = 0;                      // when the friend left, or this side began to
-  std::optional<Nanoseconds> earliestArrived_;  // the friend's earliest new event
-  bool eventsChanged_ = false;
+  Nanoseconds leftAt_ = 0;  // when the friend left
   bool friendPaused_ = false;
-  bool logArrived_ = true;       // the friend's log has come over the current link
-  bool awaitingPast_ = false;    // a fresh side waiting for the log of a game gone on
-  Nanoseconds ownPast_ = 0;      // this side's keys up to it came from the friend's log
-  Nanoseconds settledPast_ = 0;  // the marks before it were settled before this side came
-  std::optional<Nanoseconds> stop_;
-  std::optional<Bye> leaving_;  // the bye sent, until the friend answers
-
-  std::uint64_t nextPingId_ = 1;
-  std::map<std::uint64_t, Nanoseconds> pings_;  // sent, by id, at real times
-  using MarkKey = std::pair<Nanoseconds, MarkKind>;
-  std::map<MarkKey, std::uint64_t> ownHashes_;     // certain, not yet compared
-  std::map<MarkKey, std::uint64_t> friendHashes_;  // come, not yet compared
-  std::optional<MarkKey> lastSettled_;             // the latest mark this side settled
-  // Game-end checkpoint lines that are certain, written once the time is
-  // certain by a whole window more: a friend who ends the session may stop
-  // the replay a little before what this side is certain of.
-  std::vector<Mark> checkpointsDue_;
+  bool ownPaused_ = false;
   Nanoseconds real_ = 0;       // the real time of the latest call
   Nanoseconds arrivedAt_ = 0;  // the real time the message handled arrived
-  bool ownPaused_ = false;
   mutable PeerCounts counts_;
 };
 

@@ -6,9 +6,12 @@
 // runs ahead slows a little until the other has caught up.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 
+#include "net/messages.h"
 #include "platform/virtual_clock.h"
 
 namespace net {
@@ -25,6 +28,12 @@ inline constexpr int fullPace = 1000;
 
 class TimeSync {
  public:
+  // The id of the ping due at the real time `now`, one every pingInterval:
+  // it is kept, with the time it went, until its pong comes.
+  std::optional<std::uint64_t> pingDue(Nanoseconds now);
+  // A pong came at the real time `arrived`, when this side's virtual now
+  // was `ours`. False for one of a ping from before the link changed.
+  bool answered(const Pong& pong, Nanoseconds arrived, Nanoseconds ours);
   // An answer came: the ping went out `roundTrip` ago, the other's virtual
   // now was `theirs` when it answered, and ours is `ours` now.
   void answered(Nanoseconds roundTrip, Nanoseconds theirs, Nanoseconds ours);
@@ -35,8 +44,12 @@ class TimeSync {
   int pace() const;
   // The latest round trip, once an answer has come.
   std::optional<Nanoseconds> roundTrip() const;
-  // The link changed: what was measured over the old one is forgotten.
-  void forget() { samples_.clear(); }
+  // The link changed: what was measured over the old one is forgotten, and
+  // the pings sent over it are no longer waited for.
+  void forget() {
+    samples_.clear();
+    pings_.clear();
+  }
 
  private:
   struct Sample {
@@ -44,7 +57,12 @@ class TimeSync {
     Nanoseconds lead;
   };
   static constexpr std::size_t samplesKept = 5;
+  // Pings whose answers are waited for; older ones are given up.
+  static constexpr std::size_t pingsKept = 16;
   std::deque<Sample> samples_;
+  std::uint64_t nextPingId_ = 1;
+  Nanoseconds nextPingReal_ = 0;
+  std::map<std::uint64_t, Nanoseconds> pings_;  // sent, by id, at real times
 };
 
 }  // namespace net
