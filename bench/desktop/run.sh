@@ -5,19 +5,30 @@
 # against the virtual schedule, and how long a key press takes to reach the
 # screen. Not a test: the figures depend on the machine.
 #
-# Usage: bench/desktop/run.sh [BUILD_DIR] [SECONDS]   (defaults: build 20)
+# With PADS, that many game controllers are plugged in and lie at rest
+# throughout (SDL's virtual ones, through the benchmark's kiemura-bench-pads
+# loaded into the game).
+#
+# Usage: bench/desktop/run.sh [BUILD_DIR] [SECONDS] [PADS]   (defaults: build 20 0)
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-20}
+pads=${3:-0}
 game="$build/app/kiemura"
 idle="$build/bench/desktop/kiemura-idle-window"
+pads_library="$build/bench/desktop/libkiemura-bench-pads.so"
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install xvfb xdotool)" >&2; exit 1; }
 done
 for program in "$game" "$idle"; do
   [ -x "$program" ] || { echo "bench: $program is not built" >&2; exit 1; }
 done
+preload=()
+if [ "$pads" -gt 0 ]; then
+  [ -f "$pads_library" ] || { echo "bench: $pads_library is not built" >&2; exit 1; }
+  preload=(env LD_PRELOAD="$(realpath "$pads_library")" KIEMURA_BENCH_PADS="$pads")
+fi
 
 source "$(dirname "$0")/../../tests/host/desktop/xvfb_session.sh"
 
@@ -37,7 +48,7 @@ measure_idle() {
 
 # Starts the game and waits for its window; sets game_pid and window.
 start_game() {
-  "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
+  "${preload[@]}" "$game" --window --scale 1 --pace-report 2>"$work/$1.report" &
   game_pid=$!
   window=$(await_window --name '^Kiemura$')
   focus_window "$window"
@@ -78,7 +89,7 @@ play_wakes=$(( $(sleeps "$game_pid") - sleeps_before ))
 end_playing
 leave_game
 
-echo "Desktop game under Xvfb, $seconds s per phase"
+echo "Desktop game under Xvfb, $seconds s per phase, $pads controllers plugged in"
 echo "idle SDL window: $(share "$idle_cpu") of one core, $(rate "$idle_wakes") wake-ups/s"
 echo "settings screen: $(share "$settings_cpu") of one core, $(rate "$settings_wakes") wake-ups/s"
 echo "playing:         $(share "$play_cpu") of one core, $(rate "$play_wakes") wake-ups/s"

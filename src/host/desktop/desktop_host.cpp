@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "game/routine.h"
 #include "host/desktop/key_taker.h"
@@ -35,6 +36,11 @@ constexpr int outOfSightWake = 250;
 // between two times it brings virtual time up to date, unless a key comes
 // first.
 constexpr Nanoseconds idleWake = 250'000'000;
+// Meanwhile it looks this often at the controllers it cannot wait for: a
+// press on the settings screen shows within a look, and a look that finds
+// nothing runs no pass. In a game the host wakes often enough for them (a
+// tick reads the keys just after the host woke for it).
+constexpr Nanoseconds padLook = idleWake / 4;
 
 }  // namespace
 
@@ -302,6 +308,8 @@ void DesktopHost::padAdded(int deviceIndex) {
   SDL_GameController* const controller = SDL_GameControllerOpen(deviceIndex);
   if (controller == nullptr) return;
   *free = instance;
+  PadDevice device(controller);
+  if (events_.watch(device.descriptor())) padDevices_[static_cast<std::size_t>(free - pads_.begin())] = std::move(device);
   if (padNews_ != nullptr) {
     const char* name = SDL_GameControllerName(controller);
     *padNews_ << "kiemura: controller \"" << (name != nullptr ? name : "unnamed")
@@ -322,7 +330,10 @@ void DesktopHost::padRemoved(int instance, Nanoseconds arrival) {
               << playerNumber(*slot) << " is gone\n";
   }
   if (controller != nullptr) SDL_GameControllerClose(controller);
-  pads_[static_cast<std::size_t>(*slot)] = -1;
+  const auto at = static_cast<std::size_t>(*slot);
+  pads_[at] = -1;
+  events_.forget(padDevices_[at].descriptor());
+  padDevices_[at] = PadDevice();
 }
 
 void DesktopHost::switchFullScreen() {
@@ -357,15 +368,24 @@ bool DesktopHost::idle(const platform::Machine& machine, const cycle::Cycle& cyc
 }
 
 void DesktopHost::sleepWhileIdle() {
-  if (events_.until(monotonicNow() + longestWait(idleWake))) takeEvents();
+  const Nanoseconds end = monotonicNow() + idleWake;
+  while (true) {
+    // Each wait asks SDL for events first, which reads the controllers.
+    const Nanoseconds until = padsToLookAt() ? std::min(end, monotonicNow() + padLook) : end;
+    if (events_.until(until)) {
+      takeEvents();
+      break;
+    }
+    if (until >= end || takeQuit()) break;
+  }
   runUntil_ = pacer_.virtualAt(monotonicNow());
 }
 
-Nanoseconds DesktopHost::longestWait(Nanoseconds wanted) const {
-  // SDL reads the controllers only when it is asked for events, as often
-  // as the window's events were taken before it waited for them.
-  const bool padsPlay = std::ranges::any_of(pads_, [](int instance) { return instance >= 0; });
-  return padsPlay ? std::min(wanted, pollInterval) : wanted;
+bool DesktopHost::padsToLookAt() const {
+  for (std::size_t slot = 0; slot < pads_.size(); ++slot) {
+    if (pads_[slot] >= 0 && !events_.watches(padDevices_[slot].descriptor())) return true;
+  }
+  return false;
 }
 
 bool DesktopHost::frameDueHere(Nanoseconds now, bool paced) const {
@@ -400,7 +420,7 @@ void DesktopHost::waitUntilDue(platform::Machine& machine, Nanoseconds beyond, b
     const Nanoseconds until = frameAt.value_or(due);
     // An event wakes the host at once, so that a key is stamped with its
     // arrival.
-    const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+    const bool event = events_.until(until);
     if (event) takeEvents();
     atStart = !event && frameAt.has_value();
   }
@@ -437,8 +457,7 @@ Nanoseconds DesktopHost::nextWake(const platform::Machine& machine,
 }
 
 void DesktopHost::waitForEventsUntil(Nanoseconds until) {
-  const Nanoseconds now = monotonicNow();
-  const bool event = events_.until(std::min(until, now + longestWait(until - now)));
+  const bool event = events_.until(until);
   if (event || monotonicNow() - lastPoll_ >= pollInterval) takeEvents();
 }
 

@@ -21,6 +21,7 @@
 #include "host/desktop/after_pause.h"
 #include "host/desktop/event_wait.h"
 #include "host/desktop/frame_schedule.h"
+#include "host/desktop/pad_device.h"
 #include "host/desktop/pointer_sight.h"
 #include "host/pacer.h"
 #include "host/pad_table.h"
@@ -51,7 +52,7 @@ inline constexpr Nanoseconds pacedLead = 500'000;
 inline constexpr Nanoseconds pollingLead = 8'000'000;
 
 // How often the window's events are taken while the machine runs without
-// sleeping, and while a controller plays (SDL reads them only when asked).
+// sleeping (SDL reads the controllers only then).
 inline constexpr Nanoseconds pollInterval = 5'000'000;
 
 class DesktopHost final {
@@ -158,12 +159,12 @@ class DesktopHost final {
   // Whether the settings screen stands idle: nothing is to come of the
   // keyboard, and the screen as it stays has been shown.
   bool idle(const platform::Machine& machine, const cycle::Cycle& cycle);
-  // Sleeps until an event arrives or a while has passed; the passes slept
-  // through are to run at once.
+  // Sleeps until an event arrives or a while has passed, looking at the
+  // controllers it cannot wait for on the way; the passes slept through
+  // are to run at once.
   void sleepWhileIdle();
-  // The longest the host may sleep of `wanted` without missing a
-  // controller's events.
-  Nanoseconds longestWait(Nanoseconds wanted) const;
+  // Whether a controller plays whose events the host cannot wait for.
+  bool padsToLookAt() const;
   // Shows the screen if it changed; the next frame is due a refresh later.
   void showFrame(const platform::Machine& machine);
   // While the window is out of sight the game stands still where it is:
@@ -204,6 +205,8 @@ class DesktopHost final {
   // The instance ids of the controllers that play, by slot (player 1's
   // first); -1 for a free slot.
   std::array<int, padSlotCount> pads_{-1, -1};
+  // Their devices, watched while the host waits, by slot.
+  std::array<PadDevice, padSlotCount> padDevices_;
   PadKeys padKeys_;
   bool padsOpen_ = false;
   std::ostream* padNews_ = nullptr;

@@ -284,13 +284,18 @@ TEST_F(DesktopPadTest, AGamePlayedWithAControllerReplaysToTheSameCheckpoints) {
   ASSERT_TRUE(pad.plugged()) << SDL_GetError();
   std::size_t next = 0;
   while (!state.cycle.ended() && !(state.machine.now() >= 2600 * ms && session.mayStopHere())) {
-    for (; next < plan.size() && state.machine.now() >= plan[next].at; ++next) {
-      const PadMove& move = plan[next];
+    // A move is taken before the next is made, as the host's looks at a
+    // controller take a player's: while the settings screen stands idle the
+    // machine runs the passes slept through at once, and two moves made
+    // between two looks would be one.
+    if (next < plan.size() && state.machine.now() >= plan[next].at) {
+      const PadMove& move = plan[next++];
       if (move.button != SDL_CONTROLLER_BUTTON_INVALID) {
         pad.button(move.button, move.down);
       } else {
         pad.axis(SDL_CONTROLLER_AXIS_LEFTX, move.stickX);
       }
+      host.takeEvents();
     }
     host.sync(state.machine, state.cycle);
     session.advance();
