@@ -309,7 +309,8 @@ void DesktopHost::padAdded(int deviceIndex) {
   if (controller == nullptr) return;
   *free = instance;
   PadDevice device(controller);
-  if (events_.watch(device.descriptor())) padDevices_[static_cast<std::size_t>(free - pads_.begin())] = std::move(device);
+  if (events_.watch(device.descriptor()))
+    padDevices_[static_cast<std::size_t>(free - pads_.begin())] = std::move(device);
   if (padNews_ != nullptr) {
     const char* name = SDL_GameControllerName(controller);
     *padNews_ << "kiemura: controller \"" << (name != nullptr ? name : "unnamed")

@@ -26,9 +26,7 @@ constexpr Nanoseconds longWait = 60'000'000'000;
 // A pipe whose read end is non-blocking, as a device is opened.
 class Pipe {
  public:
-  Pipe() {
-    EXPECT_EQ(pipe2(ends_.data(), O_NONBLOCK | O_CLOEXEC), 0);
-  }
+  Pipe() { EXPECT_EQ(pipe2(ends_.data(), O_NONBLOCK | O_CLOEXEC), 0); }
   ~Pipe() {
     closeWriteEnd();
     close(ends_[0]);
