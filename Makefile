@@ -86,7 +86,7 @@ lint: deps
 
 # Every build folder: the Makefile's and CI's Release build of the simulator.
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD) $(LINT_FUZZ_BUILD) build-release
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD) $(LINT_FUZZ_BUILD) $(DEB_BUILD) $(RELEASE_DIR) build-release
 
 # The game in the browser: build-web/web/ holds index.html, page.js, kiemura.svg,
 # kiemura.js and kiemura.wasm. Debian's emscripten builds it offline.
@@ -99,3 +99,20 @@ web:
 		-DCMAKE_PROJECT_INCLUDE=$(CURDIR)/src/host/browser/web_build.cmake \
 		-DKIEMURA_GIFLIB_SOURCE=$(abspath $(WEB_BUILD))/giflib-source $(CMAKE_FLAGS)
 	NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} cmake --build $(WEB_BUILD) -j $(JOBS) --target kiemura-web
+
+# The Debian packages, in build-deb/: kiemura_VERSION_ARCH.deb (the game, the
+# simulator, the headless peer) and kiemura-relay_VERSION_ARCH.deb (the relay
+# as a systemd service), from a Release build of their own, checked by
+# lintian (docs/packages.md).
+DEB_BUILD ?= build-deb
+.PHONY: deb
+deb:
+	@tools/install-deps.sh build deb
+	KIEMURA_CMAKE_FLAGS="$(CMAKE_FLAGS)" packaging/make-deb.sh $(DEB_BUILD) $(JOBS)
+
+# A release in release/kiemura-VERSION/: the Debian packages, the page's
+# bundle and their SHA256SUMS (docs/packages.md).
+RELEASE_DIR ?= release
+.PHONY: release
+release: deb web
+	packaging/make-release.sh $(DEB_BUILD) $(WEB_BUILD) $(RELEASE_DIR)

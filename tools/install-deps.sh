@@ -7,6 +7,9 @@
 #          make lint need
 #   web    the browser build and its tests: emscripten, chromium, node and npm,
 #          dpkg-dev to unpack the giflib source that the page is built with
+#   deb    the Debian packages (make deb) and their checks: debhelper, the
+#          manual pages' and icons' makers, lintian, the desktop entry's and
+#          AppStream data's checkers, systemd-analyze for the relay's unit
 set -euo pipefail
 
 build_packages=(
@@ -20,6 +23,7 @@ build_packages=(
 ci_packages=(xvfb xauth xdotool imagemagick x11-utils openbox weston clang libclang-rt-14-dev clang-format clang-tidy)
 
 web_packages=(emscripten chromium dpkg-dev)
+deb_packages=(debhelper dpkg-dev help2man librsvg2-bin lintian desktop-file-utils appstream man-db systemd)
 
 packages=("${build_packages[@]}")
 with_node=false
@@ -28,7 +32,8 @@ for set in "${@:-build}"; do
     build|play) ;;
     ci) packages+=("${ci_packages[@]}") ;;
     web) packages+=("${web_packages[@]}"); with_node=true ;;
-    *) echo "install-deps: unknown set '$set' (build, play, ci or web)" >&2; exit 2 ;;
+    deb) packages+=("${deb_packages[@]}") ;;
+    *) echo "install-deps: unknown set '$set' (build, play, ci, web or deb)" >&2; exit 2 ;;
   esac
 done
 
