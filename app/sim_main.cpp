@@ -7,16 +7,10 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +24,8 @@
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
 #include "host/output/temporaries.h"
+#include "host/script_file.h"
 #include "option_values.h"
-#include "platform/time_of_day.h"
 #include "program_face.h"
 #include "run/checkpoints.h"
 #include "run/milliseconds.h"
@@ -68,28 +62,12 @@ struct Options {
 // A file name as messages show it.
 std::string shownName(const std::string& path) { return escapedText(path, shownNameCharacters); }
 
-std::string readScriptText(const std::string& path) {
-  if (path == "-") {
-    return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  }
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw std::runtime_error("cannot read script " + shownName(path) + ": it is a directory");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::runtime_error("cannot read script " + shownName(path) + ": " + std::strerror(errno));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw std::runtime_error("cannot read script " + shownName(path) + ": read failed");
-  return text.str();
-}
-
 // The script with the command line's overrides applied.
 Script loadScript(const Options& options) {
-  const std::string name = options.script == "-" ? "<stdin>" : options.script;
-  Script script = parseScript(readScriptText(options.script), name);
+  const bool standardInput = options.script == "-";
+  const std::string name = standardInput ? "<stdin>" : options.script;
+  Script script = standardInput ? host::readStandardInputScript("the script")
+                                : host::readScriptFile(options.script, "the script");
   if (options.seed) script.seed = options.seed;
   if (options.clock) script.clock = options.clock;
   if (options.stop) script.stop = options.stop;

@@ -47,12 +47,13 @@ class SimAppTest : public ::testing::Test {
   }
 
   // Runs the simulator in the test's folder with these arguments (shell
-  // words), its standard output going to `out`.
+  // words), its standard input being `input` (or the file `in`), its
+  // standard output going to `out`.
   Outcome sim(const std::string& arguments, const std::string& input = "",
-              const std::string& out = "stdout") const {
+              const std::string& out = "stdout", const std::string& in = "stdin") const {
     write("stdin", input);
     const std::string command = "cd '" + folder_.string() + "' && '" KIEMURA_SIM "' " + arguments +
-                                " < stdin > " + out + " 2> stderr";
+                                " < " + in + " > " + out + " 2> stderr";
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

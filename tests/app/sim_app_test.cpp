@@ -118,6 +118,22 @@ TEST_F(SimAppTest, CommandLineErrorsAreOneLineInTheProgramsWords) {
   }
 }
 
+// A script is read whole or not at all, and never beyond the bound: a file
+// longer than it is refused before it is read, an endless standard input
+// where it passes the bound.
+TEST_F(SimAppTest, AScriptLongerThanTheBoundIsRefused) {
+  write("huge.txt", "");
+  fs::resize_file(file("huge.txt"), 1'200'000'000);  // sparse: no room on disk
+  const std::string longer = ": longer than 268435456 bytes, the most a script may have\n";
+  const Outcome huge = sim("huge.txt --record record.json");
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_EQ(huge.err, "kiemura-sim: cannot read the script huge.txt" + longer);
+  const Outcome endless = sim("- --record record.json", "", "stdout", "/dev/zero");
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_EQ(endless.err, "kiemura-sim: cannot read the script from standard input" + longer);
+  EXPECT_FALSE(fs::exists(file("record.json")));
+}
+
 // Standard output that cannot be written is a failure, told in one line.
 TEST_F(SimAppTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
   write("good.txt", "at 100 press esc\n");
