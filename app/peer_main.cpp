@@ -18,6 +18,7 @@
 
 #include "host/online/online_session.h"
 #include "host/output/output.h"
+#include "host/output/output_error.h"
 #include "host/output/output_set.h"
 #include "host/output/temporaries.h"
 #include "host/script_file.h"
@@ -51,6 +52,19 @@ platform::Nanoseconds realNow() {
       .count();
 }
 
+// Tells on standard error the failures of writes not yet told; whether
+// there were any.
+bool tellFailures(const std::vector<host::output::Output*>& outputs) {
+  bool failed = false;
+  for (host::output::Output* output : outputs) {
+    if (const std::string message = output->untoldFailure(); !message.empty()) {
+      face.tell(message);
+      failed = true;
+    }
+  }
+  return failed;
+}
+
 std::unique_ptr<host::output::Output> openOutput(std::optional<host::output::Target> target) {
   if (!target) return nullptr;
   return std::make_unique<host::output::Output>(std::move(*target), outputHold);
@@ -64,6 +78,10 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
   host::output::removeTemporariesOnSignals();
   const auto record = openOutput(std::move(targets[0]));
   const auto checkpoints = openOutput(std::move(targets[1]));
+  std::vector<host::output::Output*> outputs;
+  for (host::output::Output* output : {record.get(), checkpoints.get()}) {
+    if (output != nullptr) outputs.push_back(output);
+  }
 
   const bool hosts = online.side == host::online::Side::Host;
   host::online::OnlineSession session(online, script.clock.value_or(platform::noonHundredths),
@@ -73,10 +91,14 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
   net::ScriptedPlayer player(peer.player(), script);
   const platform::Nanoseconds stop = run::stopTime(script);
   bool quitting = false;
+  bool writesFailed = false;
   while (!session.over()) {
     const platform::Nanoseconds now = realNow();
     player.feed(peer, now);
     session.advanceTo(now, std::cout, program);
+    // The checkpoints are written as the session goes: a write that fails
+    // is told at once, and the session plays on for the other side.
+    writesFailed = tellFailures(outputs) || writesFailed;
     if (hosts && !quitting && peer.now() >= stop) {
       peer.quit("the host's script ended");
       quitting = true;
@@ -88,12 +110,15 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
     return app::failureStatus;
   }
   if (record) record->stream() << run::formatScript(peer.replay());
-  std::vector<host::output::Output*> outputs;
-  for (host::output::Output* output : {record.get(), checkpoints.get()}) {
-    if (output != nullptr) outputs.push_back(output);
-  }
-  host::output::publishAll(outputs);
   std::cout << program << ": the session ended: " << session.endReason() << std::endl;
+  // No file is replaced once an output has failed.
+  if (writesFailed) return app::failureStatus;
+  try {
+    host::output::publishAll(outputs);
+  } catch (const host::output::OutputError& error) {
+    face.tell(error.what());
+    return app::failureStatus;
+  }
   return session.endedOnFault() ? app::failureStatus : 0;
 }
 

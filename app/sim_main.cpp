@@ -40,7 +40,8 @@ namespace {
 using namespace host::headless;
 using namespace run;
 
-// Every error is status 2: a script, an option or an output it cannot use.
+// An error before the run is status 2: a script, an option or an output it
+// cannot use; an output that cannot be written once the run has begun, 1.
 constexpr app::ProgramFace face("kiemura-sim", app::usageStatus);
 
 struct Options {
@@ -77,24 +78,31 @@ Script loadScript(const Options& options) {
   return script;
 }
 
-// Runs to the end, an idle settings screen's passes counted at once; a run
-// that takes more than a few seconds shows how far it has come on standard
-// error when that is a terminal.
-RunResult runShowingProgress(ScriptRun& run) {
-  if (isatty(STDERR_FILENO) == 0) return run.run(QuietPasses::Counted);
-  ProgressLine progress(std::cerr, "kiemura-sim: ", run.stop());
-  while (!run.finished()) {
-    run.stepCountingQuietPasses();
-    progress.update(run.machine().now());
-  }
-  progress.finish();
-  return run.result();
-}
-
 using host::output::Output;
 
 // Outputs are written in pieces of this size as they grow.
 constexpr std::size_t outputHold = 64 * 1024;
+
+// Runs to the end, an idle settings screen's passes counted at once, or to
+// the first write of an output that fails: the run stops there and
+// OutputError tells it. A run that takes more than a few seconds shows how
+// far it has come on standard error when that is a terminal.
+RunResult runWatchingOutputs(ScriptRun& run, const std::vector<Output*>& outputs) {
+  std::optional<ProgressLine> progress;
+  if (isatty(STDERR_FILENO) != 0) progress.emplace(std::cerr, "kiemura-sim: ", run.stop());
+  while (!run.finished()) {
+    run.stepCountingQuietPasses();
+    if (progress) progress->update(run.machine().now());
+    try {
+      host::output::stopAtFailure(outputs);
+    } catch (const host::output::OutputError&) {
+      if (progress) progress->finish();
+      throw;
+    }
+  }
+  if (progress) progress->finish();
+  return run.result();
+}
 
 // The outputs of the run, in the order of the command line's options.
 struct Outputs {
@@ -142,16 +150,11 @@ host::clip::ClipSettings clipSettings(const Options& options) {
   return settings;
 }
 
-int simulate(const Options& options) {
-  std::optional<PictureFormat> pictureFormat;
-  if (!options.screen.empty()) {
-    pictureFormat = pictureFormatFor(options.screen);
-    if (!pictureFormat)
-      throw app::UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
-  }
-  const host::clip::ClipSettings clip = clipSettings(options);
-  const Script script = loadScript(options);
-  const Outputs outputs = openOutputs(options);
+// The run, and its outputs written and published; returns the exit status.
+// Throws OutputError when an output cannot be written: then none replaces
+// its file.
+int runAndPublish(const Script& script, const host::clip::ClipSettings& clip,
+                  const std::optional<PictureFormat>& pictureFormat, const Outputs& outputs) {
   Output* const screen = outputs.screen.get();
   Output* const text = outputs.text.get();
   Output* const record = outputs.record.get();
@@ -166,7 +169,7 @@ int simulate(const Options& options) {
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
   std::optional<host::clip::ClipObserver> clipObserver;
   if (gif) clipObserver.emplace(host::clip::streamSink(gif->stream()), clip, run);
-  const RunResult result = runShowingProgress(run);
+  const RunResult result = runWatchingOutputs(run, outputs.all());
   if (clipObserver) clipObserver->finish(result.virtualTime);
   if (checkpointWriter) {
     checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
@@ -179,6 +182,24 @@ int simulate(const Options& options) {
   host::output::publishAll(outputs.all());
   std::cout << summaryLine(result) << '\n';
   return 0;
+}
+
+int simulate(const Options& options) {
+  std::optional<PictureFormat> pictureFormat;
+  if (!options.screen.empty()) {
+    pictureFormat = pictureFormatFor(options.screen);
+    if (!pictureFormat)
+      throw app::UsageError("--screen: " + shownName(options.screen) + " is neither .pgm nor .ppm");
+  }
+  const host::clip::ClipSettings clip = clipSettings(options);
+  const Script script = loadScript(options);
+  const Outputs outputs = openOutputs(options);
+  try {
+    return runAndPublish(script, clip, pictureFormat, outputs);
+  } catch (const host::output::OutputError& error) {
+    face.tell(error.what());
+    return app::failureStatus;
+  }
 }
 
 // The options of the command line, described for --help.

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "output_folder.h"
+#include "program_run.h"
 
 namespace host::output {
 namespace {
@@ -25,59 +25,20 @@ using Names = std::vector<std::string>;
 
 constexpr const char* longScript = "at 0 press down\nstop 36000000\n";
 
-struct Ended {
-  int status = -1;  // the exit status, -1 when ended by a signal
-  int signal = 0;
-  std::string out, err;
-};
-
-class SimOutputsTest : public OutputFolder {
+class SimOutputsTest : public ProgramRunTest {
  protected:
   void SetUp() override {
-    OutputFolder::SetUp();
+    ProgramRunTest::SetUp();
     write(file("esc.txt"), "at 100 press esc\nat 150 release esc\n");
     // Ten virtual hours on the settings screen with Down held, so that no
     // pass is like the one before and each is run: far longer than any test.
     write(file("long.txt"), longScript);
   }
 
-  // Starts the simulator in the folder with `arguments`; its standard output
-  // and error go to files outside the folder.
   pid_t start(const std::vector<std::string>& arguments) const {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    if (chdir(folder_.c_str()) != 0) _exit(127);
-    const int out = ::open((folder_.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open((folder_.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(KIEMURA_SIM)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    return ProgramRunTest::start(KIEMURA_SIM, arguments);
   }
-
-  Ended wait(pid_t child) const {
-    int raw = 0;
-    Ended ended;
-    if (waitpid(child, &raw, 0) != child) return ended;
-    if (WIFEXITED(raw)) ended.status = WEXITSTATUS(raw);
-    if (WIFSIGNALED(raw)) ended.signal = WTERMSIG(raw);
-    ended.out = contents(folder_.string() + ".out");
-    ended.err = contents(folder_.string() + ".err");
-    return ended;
-  }
-
   Ended sim(const std::vector<std::string>& arguments) const { return wait(start(arguments)); }
-
-  // Whether a temporary file has appeared in the folder.
-  bool temporaryStands() const {
-    for (const std::string& name : names()) {
-      if (name.find(".tmp") != std::string::npos) return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(SimOutputsTest, WhatIsNotARegularFileIsWrittenInPlace) {
@@ -135,12 +96,52 @@ TEST_F(SimOutputsTest, OnAFullDiskNoOutputIsReplacedAndTheReasonIsTold) {
   write(disk / "screen.pgm", "old screen");
   // The screen (256 KB) does not fit; the record would.
   const Ended ended = sim({"esc.txt", "--record", "record.json", "--screen", "disk/screen.pgm"});
-  EXPECT_EQ(ended.status, 2);
+  EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.err, "kiemura-sim: cannot write disk/screen.pgm: No space left on device\n");
   EXPECT_EQ(contents(file("record.json")), "old record");
   EXPECT_EQ(contents(disk / "screen.pgm"), "old screen");
   EXPECT_FALSE(temporaryStands());
   EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1);
+}
+
+struct StreamFailureCase {
+  const char* what;
+  std::vector<std::string> failing;  // the option and the name that fails
+  const char* witness;               // an option written to standard output as the run goes
+};
+
+TEST_F(SimOutputsTest, AWriteThatFailsMidRunStopsTheRunThere) {
+  const fs::path full = deviceNode("full", 7);
+  if (full.empty()) GTEST_SKIP() << "device nodes cannot be made here";
+  if (smallDisk("disk", 16).empty()) GTEST_SKIP() << "no small file system can be mounted here";
+  // Five games in the first half minute, each written to the trace and the
+  // checkpoints as it goes; then ten virtual hours on the settings screen.
+  std::string script;
+  for (int game = 0; game < 10; ++game) {
+    const int at = 500 + 3000 * game;
+    script += "at " + std::to_string(at) + " press enter\nat " + std::to_string(at + 100) +
+              " release enter\n";
+  }
+  write(file("games.txt"), script + "stop 36000000\n");
+  write(file("record.json"), "old record");
+  const StreamFailureCase cases[] = {
+      {"checkpoints on a full device", {"--checkpoints", "full"}, "--trace"},
+      {"a trace on a full device", {"--trace", "full"}, "--checkpoints"},
+      {"a trace on a full disk", {"--trace", "disk/t.jsonl"}, "--checkpoints"},
+  };
+  for (const StreamFailureCase& c : cases) {
+    std::vector<std::string> arguments{"games.txt", "--record", "record.json", c.witness, "-"};
+    arguments.insert(arguments.end(), c.failing.begin(), c.failing.end());
+    const Ended ended = sim(arguments);
+    EXPECT_EQ(ended.status, 1) << c.what;
+    EXPECT_EQ(ended.err,
+              "kiemura-sim: cannot write " + c.failing[1] + ": No space left on device\n")
+        << c.what;
+    // Stopped where it failed, not at the end: the last game never came.
+    EXPECT_EQ(ended.out.find("{\"game\":5,"), std::string::npos) << c.what;
+    EXPECT_EQ(contents(file("record.json")), "old record") << c.what;
+    EXPECT_FALSE(temporaryStands()) << c.what;
+  }
 }
 
 TEST_F(SimOutputsTest, ASignalMidRunLeavesNoTemporaryFile) {
@@ -149,10 +150,7 @@ TEST_F(SimOutputsTest, ASignalMidRunLeavesNoTemporaryFile) {
     const pid_t child = start({"long.txt", "--record", "record.json", "--trace", "trace.jsonl",
                                "--screen", "screen.pgm"});
     // The temporary files are made before the run starts.
-    for (int wait = 0; wait < 1000 && !temporaryStands(); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(temporaryStands()) << "the run did not start";
+    ASSERT_TRUE(awaitTemporary(child)) << "the run did not start";
     kill(child, signal);
     const Ended ended = wait(child);
     EXPECT_EQ(ended.signal, signal) << ended.err;

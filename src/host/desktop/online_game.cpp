@@ -103,7 +103,12 @@ int playOnline(Window& window, const online::OnlineOptions& options, GameOutputs
       }
     }
     session.advanceTo(now, out, "kiemura");
-    if (const std::string line = "Kiemura: " + session.statusLine(); line != title) {
+    // The checkpoints are written as the session goes; a failed write stays
+    // in the title beside the session's news.
+    outputs.tellFailures();
+    std::string line = "Kiemura: " + session.statusLine();
+    if (!outputs.failure().empty()) line += "; " + outputs.failure();
+    if (line != title) {
       window.setTitle(line);
       title = line;
     }

@@ -75,13 +75,20 @@ void Output::removeTemporary() {
   temporary_.clear();
 }
 
-void Output::fail(int error) const {
+void Output::fail(int error) {
+  told_ = true;
   throw OutputError("cannot write " + name() + ": " + reason(error));
 }
 
 std::string Output::failure() const {
   return buffer_->error() == 0 ? std::string()
                                : "cannot write " + name() + ": " + reason(buffer_->error());
+}
+
+std::string Output::untoldFailure() {
+  if (told_ || buffer_->error() == 0) return {};
+  told_ = true;
+  return failure();
 }
 
 void Output::settle(std::string_view ending) {

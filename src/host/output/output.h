@@ -46,9 +46,13 @@ class Output {
   }
   // The message of the first write that failed ("" while none has).
   std::string failure() const;
+  // The same, but only once: "" for a failure already given here or
+  // thrown as an OutputError, so that each failure is told once.
+  std::string untoldFailure();
 
  private:
-  [[noreturn]] void fail(int error) const;
+  // Throws the OutputError of `error`, which is then told.
+  [[noreturn]] void fail(int error);
   void removeTemporary();
 
   Target target_;
@@ -56,6 +60,7 @@ class Output {
   bool ownsDescriptor_ = false;
   std::string temporary_;  // "" once published, or when written in place
   int slot_ = -1;
+  bool told_ = false;  // the failure has been given or thrown
   std::unique_ptr<FileBuffer> buffer_;
   std::ostream stream_;
 };

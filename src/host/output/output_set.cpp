@@ -42,9 +42,21 @@ std::vector<std::optional<Target>> findTargets(const std::vector<NamedFile>& out
   return targets;
 }
 
+void placeAll(const std::vector<Output*>& outputs) {
+  for (Output* output : outputs) output->replaceTarget();
+}
+
 void publishAll(const std::vector<Output*>& outputs) {
   for (Output* output : outputs) output->finish();
-  for (Output* output : outputs) output->replaceTarget();
+  placeAll(outputs);
+}
+
+void stopAtFailure(const std::vector<Output*>& outputs) {
+  for (Output* output : outputs) {
+    if (const std::string message = output->untoldFailure(); !message.empty()) {
+      throw OutputError(message);
+    }
+  }
 }
 
 }  // namespace host::output
