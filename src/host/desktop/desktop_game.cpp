@@ -16,6 +16,7 @@
 #include "host/desktop/stop_signals.h"
 #include "host/output/output_error.h"
 #include "host/output/output_set.h"
+#include "host/output/temporaries.h"
 #include "host/script_file.h"
 #include "run/checkpoints.h"
 #include "run/live_run.h"
@@ -109,6 +110,7 @@ int play(const GameOptions& options, std::ostream& out, std::ostream& err) {
                           {{"--replay", options.replay}});
 
   catchStopSignals();
+  output::failWritesToClosedPipes();
   useFineTimerSlack();
   std::string error;
   const std::unique_ptr<Window> window = Window::open(options.window, error);

@@ -34,10 +34,7 @@ Output::Output(Target target, std::size_t holdLimit)
       descriptor_ = target_.descriptor;
       break;
     case TargetKind::InPlace:
-      // No O_TRUNC and no O_CREAT: a device or a pipe is written as it is.
-      descriptor_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (descriptor_ < 0) fail(errno);
-      ownsDescriptor_ = true;
+      openInPlace();
       break;
     case TargetKind::Replace:
     case TargetKind::Create: {
@@ -66,6 +63,30 @@ Output::Output(Target target, std::size_t holdLimit)
 Output::~Output() {
   removeTemporary();
   if (ownsDescriptor_) ::close(descriptor_);
+}
+
+void Output::openInPlace() {
+  // No O_TRUNC and no O_CREAT: a device or a pipe is written as it is. Not
+  // waiting for a pipe's reader: one that no program reads from is refused
+  // at once rather than holding the program (and its window) in the open.
+  descriptor_ = ::open(target_.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor_ < 0) {
+    const int error = errno;
+    struct stat status {};
+    if (error == ENXIO && stat(target_.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+      told_ = true;
+      throw OutputError("cannot write " + name() + ": no program reads from the pipe");
+    }
+    fail(error);
+  }
+  ownsDescriptor_ = true;
+  // Written as any file from here on: a full pipe waits for its reader.
+  const int flags = fcntl(descriptor_, F_GETFL);
+  if (flags < 0 || fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(descriptor_);
+    fail(error);
+  }
 }
 
 void Output::removeTemporary() {

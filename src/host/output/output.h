@@ -54,6 +54,7 @@ class Output {
   // Throws the OutputError of `error`, which is then told.
   [[noreturn]] void fail(int error);
   void removeTemporary();
+  void openInPlace();
 
   Target target_;
   int descriptor_ = -1;

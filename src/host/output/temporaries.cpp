@@ -53,7 +53,10 @@ void removeTemporariesOnSignals() {
   action.sa_handler = removeTemporariesAndEnd;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  failWritesToClosedPipes();
 }
+
+void failWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace host::output

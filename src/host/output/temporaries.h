@@ -1,7 +1,8 @@
 #pragma once
 // The temporary files that outputs are written to before they replace their
 // targets, kept where a signal handler can find them: a run stopped by
-// SIGINT, SIGTERM, SIGHUP or a closed pipe removes them before it ends.
+// SIGINT, SIGTERM or SIGHUP removes them before it ends. A pipe whose reader
+// has gone ends nothing: the write fails, as any other.
 
 #include <string>
 
@@ -13,8 +14,13 @@ int noteTemporary(const std::string& path);
 // The temporary file of `slot` is gone (renamed onto its target or removed).
 void forgetTemporary(int slot);
 
-// Installs handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE that remove
-// every noted temporary file and then end the program by the same signal.
+// Installs handlers for SIGINT, SIGTERM and SIGHUP that remove every noted
+// temporary file and then end the program by the same signal; and fails
+// writes to closed pipes.
 void removeTemporariesOnSignals();
+
+// A write to a pipe whose reader has gone fails with EPIPE ("Broken pipe"),
+// told as any failed write, instead of ending the program by SIGPIPE.
+void failWritesToClosedPipes();
 
 }  // namespace host::output

@@ -3,16 +3,18 @@
 
 #include "host/output/output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/output/output_error.h"
 #include "host/output/output_target.h"
+#include "host/output/temporaries.h"
 #include "output_folder.h"
 
 namespace host::output {
@@ -77,17 +79,49 @@ TEST_F(OutputTest, ASymlinkStaysALinkAndWhatItNamesIsReplaced) {
 TEST_F(OutputTest, APipeIsWrittenInPlaceAsTheBytesCome) {
   const fs::path pipe = file("pipe");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::string read;
-  std::thread reader([&] { read = contents(pipe); });
+  // The reader is there before the output opens the pipe.
+  const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(readEnd, 0);
   {
     Output out(findTarget(pipe.string()), 4);
     out.stream() << "streamed";
     out.publish();
   }  // closed: the reader sees the end
-  reader.join();
+  std::string read(64, '\0');
+  read.resize(
+      static_cast<std::size_t>(std::max<ssize_t>(0, ::read(readEnd, read.data(), read.size()))));
   EXPECT_EQ(read, "streamed");
+  ::close(readEnd);
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(names(), Names{"pipe"});
+}
+
+TEST_F(OutputTest, APipeWithNoReaderIsRefusedAtOnce) {
+  const fs::path pipe = file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    Output out(findTarget(pipe.string()), heldWhole);
+    FAIL() << "opened a pipe no program reads from";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + pipe.string() + ": no program reads from the pipe");
+  }
+  EXPECT_EQ(names(), Names{"pipe"});
+}
+
+TEST_F(OutputTest, APipeWhoseReaderHasGoneFailsAndEndsNothing) {
+  failWritesToClosedPipes();
+  const fs::path pipe = file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int readEnd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(readEnd, 0);
+  Output out(findTarget(pipe.string()), heldWhole);
+  out.stream() << "read";
+  out.settle();
+  ::close(readEnd);
+  out.stream() << "never read";
+  EXPECT_THROW(out.settle(), OutputError);
+  EXPECT_EQ(out.failure(), "cannot write " + pipe.string() + ": Broken pipe");
 }
 
 TEST_F(OutputTest, ADeviceStaysADevice) {
