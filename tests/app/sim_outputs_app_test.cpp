@@ -159,5 +159,21 @@ TEST_F(SimOutputsTest, ASignalMidRunLeavesNoTemporaryFile) {
   }
 }
 
+TEST_F(SimOutputsTest, WhatAKilledRunLeftTheNextRunRemoves) {
+  write(file("record.json"), "old record");
+  const std::vector<std::string> outputs{"--record", "record.json", "--trace", "trace.jsonl"};
+  std::vector<std::string> arguments{"long.txt"};
+  arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+  const pid_t child = start(arguments);
+  ASSERT_TRUE(awaitTemporary(child)) << "the run did not start";
+  kill(child, SIGKILL);
+  EXPECT_EQ(wait(child).signal, SIGKILL);
+  ASSERT_TRUE(temporaryStands());  // no handler runs on SIGKILL
+  arguments[0] = "esc.txt";
+  const Ended ended = sim(arguments);
+  ASSERT_EQ(ended.status, 0) << ended.err;
+  EXPECT_EQ(names(), (Names{"esc.txt", "long.txt", "record.json", "trace.jsonl"}));
+}
+
 }  // namespace
 }  // namespace host::output

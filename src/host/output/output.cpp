@@ -11,6 +11,7 @@
 
 #include "host/output/output_error.h"
 #include "host/output/temporaries.h"
+#include "host/output/temporary_names.h"
 
 namespace host::output {
 namespace {
@@ -38,7 +39,8 @@ Output::Output(Target target, std::size_t holdLimit)
       break;
     case TargetKind::Replace:
     case TargetKind::Create: {
-      std::string pattern = target_.path.string() + ".tmpXXXXXX";
+      removeLeftoverTemporaries(target_.path);
+      const std::string pattern = temporaryPattern(target_.path);
       std::vector<char> name(pattern.begin(), pattern.end());
       name.push_back('\0');
       descriptor_ = mkostemp(name.data(), O_CLOEXEC);

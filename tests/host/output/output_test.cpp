@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,6 +147,82 @@ TEST_F(OutputTest, AFullDeviceGivesTheTrueReason) {
   }
   EXPECT_NE(out.failure().find("No space left on device"), std::string::npos);
   EXPECT_TRUE(fs::is_character_file(full));
+}
+
+struct LongNameCase {
+  const char* what;
+  std::string name;
+};
+
+TEST_F(OutputTest, ATemporaryNameFitsBesideAnyNameThatFits) {
+  std::string twoByteLetters;
+  for (int letter = 0; letter < 127; ++letter) twoByteLetters += "\xc3\xa9";  // é
+  const LongNameCase cases[] = {
+      {"254 letters", std::string(250, 'r') + ".txt"},
+      {"255 letters", std::string(251, 'r') + ".txt"},
+      {"two-byte letters cut between two", twoByteLetters + "x"},
+      {"a short name", "out.txt"},
+  };
+  for (const LongNameCase& c : cases) {
+    const fs::path target = file(c.name);
+    write(target, "old");
+    {
+      Output out(findTarget(target.string()), heldWhole);
+      out.stream() << "new";
+      out.settle();
+      for (const std::string& name : names()) {
+        if (name == c.name) continue;
+        // Kiemura's and this process's, whole letters of the target's name.
+        EXPECT_LE(name.size(), 255u) << c.what;
+        const std::size_t marker = name.find(".kiemura-" + std::to_string(getpid()) + ".tmp");
+        ASSERT_NE(marker, std::string::npos) << c.what << ": " << name;
+        EXPECT_EQ(c.name.substr(0, marker), name.substr(0, marker)) << c.what;
+        EXPECT_TRUE(marker == c.name.size() || (c.name[marker] & 0xc0) != 0x80) << c.what;
+      }
+      out.publish();
+    }
+    EXPECT_EQ(contents(target), "new") << c.what;
+    EXPECT_EQ(names(), Names{c.name}) << c.what;
+    fs::remove(target);
+  }
+}
+
+struct LeftoverCase {
+  const char* what;
+  std::string target;
+  std::string leftover;
+  bool removed;
+};
+
+// The number of a process that has ended.
+pid_t goneProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(OutputTest, ALeftoverOfARunThatIsGoneIsRemoved) {
+  const std::string gone = std::to_string(goneProcess());
+  const std::string ours = ".kiemura-" + gone + ".tmpAb3dEf";
+  const std::string longName = std::string(251, 'r') + ".txt";
+  const LeftoverCase cases[] = {
+      {"of a run that is gone", "out.txt", "out.txt" + ours, true},
+      {"of a long name cut to fit", longName, longName.substr(0, 255 - ours.size()) + ours, true},
+      {"of a run still going", "out.txt", "out.txt.kiemura-1.tmpAb3dEf", false},
+      {"beside another file", "out.txt", "other.txt" + ours, false},
+      {"of a shorter name that begins alike", "out.txt", "out" + ours, false},
+      {"a file of the user's", "out.txt", "out.txt.tmpAb3dEf", false},
+      {"a name not quite ours", "out.txt", "out.txt" + ours + "x", false},
+  };
+  for (const LeftoverCase& c : cases) {
+    write(file(c.leftover), "left");
+    publishTo(file(c.target), "new");
+    EXPECT_EQ(fs::exists(file(c.leftover)), !c.removed) << c.what;
+    EXPECT_EQ(contents(file(c.target)), "new") << c.what;
+    fs::remove(file(c.leftover));
+    fs::remove(file(c.target));
+  }
 }
 
 struct KindCase {
