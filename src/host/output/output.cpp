@@ -47,13 +47,17 @@ Output::Output(Target target, std::size_t holdLimit)
       if (descriptor_ < 0) fail(errno);
       ownsDescriptor_ = true;
       temporary_ = name.data();
-      slot_ = noteTemporary(temporary_);
-      const mode_t mode = target_.kind == TargetKind::Replace ? target_.mode : newFileMode();
-      if (fchmod(descriptor_, mode) != 0) {
-        const int error = errno;
+      try {
+        slot_ = noteTemporary(temporary_);
+      } catch (const OutputError&) {
         removeTemporary();
-        fail(error);
+        ::close(descriptor_);
+        throw;
       }
+      const mode_t mode = target_.kind == TargetKind::Replace ? target_.mode : newFileMode();
+      // The owner first: giving a file away clears its set-ID bits.
+      if (target_.kind == TargetKind::Replace) keepOwner();
+      if (fchmod(descriptor_, mode) != 0) abandon(errno);
       rewritable = true;
       break;
     }
@@ -84,11 +88,24 @@ void Output::openInPlace() {
   ownsDescriptor_ = true;
   // Written as any file from here on: a full pipe waits for its reader.
   const int flags = fcntl(descriptor_, F_GETFL);
-  if (flags < 0 || fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(descriptor_);
-    fail(error);
+  if (flags < 0 || fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) abandon(errno);
+}
+
+void Output::keepOwner() {
+  // Root may give the new file the old one's owner and group; anyone may
+  // give it a group of their own. Where neither may be, it is the writer's.
+  if (fchown(descriptor_, target_.owner, target_.group) == 0) return;
+  if (errno == EPERM &&
+      (fchown(descriptor_, static_cast<uid_t>(-1), target_.group) == 0 || errno == EPERM)) {
+    return;
   }
+  abandon(errno);
+}
+
+void Output::abandon(int error) {
+  removeTemporary();
+  ::close(descriptor_);
+  fail(error);
 }
 
 void Output::removeTemporary() {

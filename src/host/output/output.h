@@ -54,7 +54,13 @@ class Output {
   // Throws the OutputError of `error`, which is then told.
   [[noreturn]] void fail(int error);
   void removeTemporary();
+  // Gives up an output the constructor cannot finish opening: throws the
+  // OutputError of `error`.
+  [[noreturn]] void abandon(int error);
   void openInPlace();
+  // Gives the temporary file the owner and group of the file it replaces,
+  // where this process may.
+  void keepOwner();
 
   Target target_;
   int descriptor_ = -1;

@@ -127,6 +127,8 @@ Target findTarget(const std::string& name) {
   checkFolder(name, folderOf(path));
   target.kind = TargetKind::Replace;
   target.mode = status.st_mode & 07777;
+  target.owner = status.st_uid;
+  target.group = status.st_gid;
   return target;
 }
 

@@ -36,7 +36,10 @@ struct Target {
   TargetKind kind = TargetKind::Create;
   int descriptor = -1;  // for Descriptor
   Identity identity;
-  mode_t mode = 0;  // of the file a Replace target replaces
+  // Of the file a Replace target replaces.
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
 };
 
 // Finds and checks the target named `name`; throws OutputError ("cannot

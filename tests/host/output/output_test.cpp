@@ -37,10 +37,9 @@ class OutputTest : public OutputFolder {
   }
 };
 
-TEST_F(OutputTest, PublishingReplacesTheFileAndKeepsItsMode) {
+TEST_F(OutputTest, PublishingReplacesTheFileOnlyOnceItIsWhole) {
   const fs::path target = file("out.txt");
   write(target, "old");
-  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   {
     Output out(findTarget(target.string()), heldWhole);
     out.stream() << "new";
@@ -51,8 +50,46 @@ TEST_F(OutputTest, PublishingReplacesTheFileAndKeepsItsMode) {
   }
   EXPECT_EQ(contents(target), "new");
   EXPECT_EQ(names(), Names{"out.txt"});
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+struct KeptCase {
+  const char* what;
+  mode_t mode;
+  uid_t owner;  // as root; otherwise the test's own
+  gid_t group;
+};
+
+TEST_F(OutputTest, AReplacedFileKeepsItsModeOwnerAndGroup) {
+  const bool root = geteuid() == 0;
+  const KeptCase cases[] = {
+      {"the writer's own", 0640, geteuid(), getegid()},
+      {"another user's, readable by its group", 0640, 12345, 23456},
+      {"set-group-ID, of another group", 02660, geteuid(), 23456},
+  };
+  for (const KeptCase& c : cases) {
+    const fs::path target = file("out.txt");
+    write(target, "old");
+    const uid_t owner = root ? c.owner : geteuid();
+    const gid_t group = root ? c.group : getegid();
+    ASSERT_EQ(chown(target.c_str(), owner, group), 0) << c.what;
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0) << c.what;
+    publishTo(target, "new");
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(contents(target), "new") << c.what;
+    EXPECT_EQ(status.st_uid, owner) << c.what;
+    EXPECT_EQ(status.st_gid, group) << c.what;
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.what;
+  }
+}
+
+TEST_F(OutputTest, AFileOfTwoLinksIsReplacedUnderTheNameGivenOnly) {
+  write(file("out.txt"), "old");
+  fs::create_hard_link(file("out.txt"), file("other-name.txt"));
+  publishTo(file("out.txt"), "new");
+  EXPECT_EQ(contents(file("out.txt")), "new");
+  EXPECT_EQ(contents(file("other-name.txt")), "old");
+  EXPECT_EQ(fs::hard_link_count(file("other-name.txt")), 1u);
 }
 
 TEST_F(OutputTest, UnpublishedTheOldFileStaysAndNothingIsLeftBehind) {
