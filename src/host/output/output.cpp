@@ -43,6 +43,8 @@ Output::Output(Target target, std::size_t holdLimit)
       const std::string pattern = temporaryPattern(target_.path);
       std::vector<char> name(pattern.begin(), pattern.end());
       name.push_back('\0');
+      // Made and noted before a signal can end the run.
+      const StopSignalsHeld held;
       descriptor_ = mkostemp(name.data(), O_CLOEXEC);
       if (descriptor_ < 0) fail(errno);
       ownsDescriptor_ = true;

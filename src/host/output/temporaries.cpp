@@ -48,6 +48,15 @@ void forgetTemporary(int slot) {
   if (slot >= 0 && slot < slots) used[slot] = 0;
 }
 
+StopSignalsHeld::StopSignalsHeld() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 void removeTemporariesOnSignals() {
   struct sigaction action {};
   action.sa_handler = removeTemporariesAndEnd;

@@ -4,6 +4,8 @@
 // SIGINT, SIGTERM or SIGHUP removes them before it ends. A pipe whose reader
 // has gone ends nothing: the write fails, as any other.
 
+#include <signal.h>
+
 #include <string>
 
 namespace host::output {
@@ -13,6 +15,20 @@ namespace host::output {
 int noteTemporary(const std::string& path);
 // The temporary file of `slot` is gone (renamed onto its target or removed).
 void forgetTemporary(int slot);
+
+// SIGINT, SIGTERM and SIGHUP held back while it lives, so that a temporary
+// file made, or put in its target's place, is noted or forgotten before the
+// handler can look.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 // Installs handlers for SIGINT, SIGTERM and SIGHUP that remove every noted
 // temporary file and then end the program by the same signal; and fails
