@@ -101,6 +101,9 @@ describe('the page around the game', () => {
     assert.equal(labels.length, 8);
     for (const label of labels) assert.ok(text.includes(label), `${label} is not on the settings screen`);
     assert.match(await page.textContent('#help'), /holding ↑ while the score is above 0/);
+    // The help ends with the version the programs' --version says.
+    const version = fs.readFileSync(new URL('../../VERSION', import.meta.url), 'utf8').trim();
+    assert.equal(await page.textContent('#version'), `Kiemura ${version}`);
     await page.keyboard.press('Escape');
     assert.ok(await page.isHidden('#help'));
     assert.equal(await page.evaluate(() => document.activeElement.id), 'game');
