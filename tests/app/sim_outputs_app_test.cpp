@@ -4,6 +4,7 @@
 // temporary file.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +158,33 @@ TEST_F(SimOutputsTest, ASignalMidRunLeavesNoTemporaryFile) {
     EXPECT_EQ(names(), (Names{"esc.txt", "long.txt", "record.json"})) << strsignal(signal);
     EXPECT_EQ(contents(file("record.json")), "old record");
   }
+}
+
+TEST_F(SimOutputsTest, AFolderRemovedMidRunReplacesNoOtherFile) {
+  write(file("keep.json"), "old record");
+  fs::create_directory(file("gone"));
+  // The screen goes into a pipe that the test reads only once the folder is
+  // gone: the run is over then, and nothing has yet been replaced.
+  ASSERT_EQ(mkfifo(file("screen.pgm").c_str(), 0600), 0);
+  const int readEnd = ::open(file("screen.pgm").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(readEnd, 0);
+  const pid_t child = start(
+      {"esc.txt", "--screen", "screen.pgm", "--record", "keep.json", "--trace", "gone/t.jsonl"});
+  pollfd readable{readEnd, POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, -1), 1);
+  fs::remove_all(file("gone"));
+  std::vector<char> bytes(64 * 1024);
+  for (;;) {
+    pollfd more{readEnd, POLLIN, 0};
+    poll(&more, 1, -1);
+    if (::read(readEnd, bytes.data(), bytes.size()) == 0) break;
+  }
+  ::close(readEnd);
+  const Ended ended = wait(child);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "kiemura-sim: cannot write gone/t.jsonl: the folder gone does not exist\n");
+  EXPECT_EQ(contents(file("keep.json")), "old record");
+  EXPECT_EQ(names(), (Names{"esc.txt", "keep.json", "long.txt", "screen.pgm"}));
 }
 
 TEST_F(SimOutputsTest, WhatAKilledRunLeftTheNextRunRemoves) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/output/output_error.h"
-#include "host/output/output_set.h"
+#include "host/output/placement.h"
 
 namespace host::desktop {
 namespace {

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "host/output/output_error.h"
+#include "host/output/placement.h"
 #include "host/output/temporaries.h"
 #include "host/output/temporary_names.h"
 
@@ -142,13 +144,71 @@ void Output::finish(std::string_view ending) {
   if (!temporary_.empty() && fsync(descriptor_) != 0) fail(errno);
 }
 
-void Output::replaceTarget() {
-  if (temporary_.empty()) return;
-  if (std::rename(temporary_.c_str(), target_.path.c_str()) != 0) fail(errno);
-  // Renamed first, forgotten after: a signal in between finds no file to
-  // remove rather than leaving one behind.
+void Output::publish(std::string_view ending) {
+  finish(ending);
+  placeAll({this});
+}
+
+void Output::refuse(const std::string& why) {
+  told_ = true;
+  throw OutputError("cannot write " + name() + ": " + why);
+}
+
+void Output::checkPlace() {
+  // A folder removed since the run began takes the temporary file with it.
+  const std::filesystem::path folder = folderOf(target_.path);
+  checkFolder(name(), folder);
+  struct stat mine {};
+  struct stat there {};
+  if (fstat(descriptor_, &mine) != 0) fail(errno);
+  if (stat(temporary_.c_str(), &there) != 0 || there.st_dev != mine.st_dev ||
+      there.st_ino != mine.st_ino) {
+    refuse("its temporary file " + temporary_ + " is gone");
+  }
+  struct stat target {};
+  if (lstat(target_.path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+    refuse("it is a directory");
+  }
+}
+
+Output::Placing Output::takePlace() {
+  const char* const from = temporary_.c_str();
+  const char* const to = target_.path.c_str();
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) return Placing::Exchanged;
+  if (errno == ENOENT && renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return Placing::New;
+  }
+  // A file system that cannot exchange two names: renamed over, for good.
+  if ((errno == EINVAL || errno == ENOSYS) && std::rename(from, to) == 0) {
+    return Placing::RenamedOver;
+  }
+  fail(errno);
+}
+
+bool Output::giveBackPlace(Placing placing) {
+  const char* const from = temporary_.c_str();
+  const char* const to = target_.path.c_str();
+  switch (placing) {
+    case Placing::Exchanged:
+      return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0;
+    case Placing::New:
+      return renameat2(AT_FDCWD, to, AT_FDCWD, from, RENAME_NOREPLACE) == 0;
+    case Placing::RenamedOver:
+      break;
+  }
+  return false;
+}
+
+void Output::keepPlace(Placing placing) {
+  if (placing == Placing::Exchanged) ::unlink(temporary_.c_str());
   forgetTemporary(slot_);
   temporary_.clear();
+  // The new name made lasting, as the bytes were before it.
+  const int folder = ::open(folderOf(target_.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    ::close(folder);
+  }
 }
 
 }  // namespace host::output

@@ -36,14 +36,28 @@ class Output {
   void settle(std::string_view ending = {});
   // Settles and makes sure the bytes are on disk; throws OutputError.
   void finish(std::string_view ending = {});
-  // Renames the finished temporary file over the target; later writes go on
-  // into the target. Nothing for an output written in place.
-  void replaceTarget();
-  // Finishes and replaces the target.
-  void publish(std::string_view ending = {}) {
-    finish(ending);
-    replaceTarget();
-  }
+  // Finishes and puts the temporary file in place of the target; later
+  // writes go on into the target. Throws OutputError.
+  void publish(std::string_view ending = {});
+
+  // Putting a finished temporary file in its target's place, in steps, so
+  // that several outputs take their places all or none (placement.h).
+  // Whether a temporary file waits to take its target's place.
+  bool waitsForItsPlace() const { return !temporary_.empty(); }
+  // Throws OutputError unless the temporary file still stands beside the
+  // target under its name, in a folder that takes files, and the target is
+  // no directory.
+  void checkPlace();
+  // How the place was taken: exchanged with the old file, which then stands
+  // under the temporary's name; where there was no file; or renamed over the
+  // old file on a file system that cannot exchange, which cannot be undone.
+  enum class Placing { Exchanged, New, RenamedOver };
+  // Puts the temporary file in its target's place; throws OutputError.
+  Placing takePlace();
+  // Undoes takePlace; false when it cannot be undone.
+  bool giveBackPlace(Placing placing);
+  // The place is kept: the old file goes, and the temporary is no more.
+  void keepPlace(Placing placing);
   // The message of the first write that failed ("" while none has).
   std::string failure() const;
   // The same, but only once: "" for a failure already given here or
@@ -53,6 +67,8 @@ class Output {
  private:
   // Throws the OutputError of `error`, which is then told.
   [[noreturn]] void fail(int error);
+  // Throws the OutputError saying `why`, which is then told.
+  [[noreturn]] void refuse(const std::string& why);
   void removeTemporary();
   // Gives up an output the constructor cannot finish opening: throws the
   // OutputError of `error`.

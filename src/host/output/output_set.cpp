@@ -1,6 +1,7 @@
 #include "host/output/output_set.h"
 
 #include "host/output/output_error.h"
+#include "host/output/placement.h"
 
 namespace host::output {
 namespace {
@@ -40,10 +41,6 @@ std::vector<std::optional<Target>> findTargets(const std::vector<NamedFile>& out
     claim(claimed, labelOf(output), target->identity);
   }
   return targets;
-}
-
-void placeAll(const std::vector<Output*>& outputs) {
-  for (Output* output : outputs) output->replaceTarget();
 }
 
 void publishAll(const std::vector<Output*>& outputs) {

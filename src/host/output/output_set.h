@@ -26,9 +26,6 @@ struct NamedFile {
 std::vector<std::optional<Target>> findTargets(const std::vector<NamedFile>& outputs,
                                                const std::vector<NamedFile>& inputs);
 
-// Puts every finished output in place of its target; OutputError gives the
-// reason when one cannot be.
-void placeAll(const std::vector<Output*>& outputs);
 // Finishes every output, then replaces every target: when one cannot be
 // written, none is replaced and OutputError gives the reason.
 void publishAll(const std::vector<Output*>& outputs);

@@ -62,6 +62,8 @@ void checkWritable(const std::string& name, const fs::path& path) {
   if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) refuse(name, reason(errno));
 }
 
+}  // namespace
+
 // The folder that will hold a new file or the temporary file beside one:
 // it must exist and take new files.
 void checkFolder(const std::string& name, const fs::path& folder) {
@@ -79,8 +81,6 @@ void checkFolder(const std::string& name, const fs::path& folder) {
 fs::path folderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
-
-}  // namespace
 
 Target findTarget(const std::string& name) {
   if (name.empty()) refuse("''", "an empty name");

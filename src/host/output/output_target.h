@@ -46,6 +46,12 @@ struct Target {
 // write NAME: the folder F does not exist") when it cannot be written.
 Target findTarget(const std::string& name);
 
+// The folder that holds `path` ("." for a bare name).
+std::filesystem::path folderOf(const std::filesystem::path& path);
+// Throws OutputError ("cannot write NAME: the folder F does not exist")
+// unless `folder` exists and takes new files.
+void checkFolder(const std::string& name, const std::filesystem::path& folder);
+
 // The identity of an input that is a regular file, `-` being standard
 // input; nothing for anything else, or when it cannot be found (reading it
 // will say why).

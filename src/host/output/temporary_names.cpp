@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "host/output/output_target.h"
+
 namespace host::output {
 namespace {
 
@@ -20,10 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view marker = ".kiemura-";
 constexpr std::string_view tail = ".tmp";
 constexpr std::size_t uniqueLength = 6;  // mkostemp's XXXXXX
-
-fs::path folderOf(const fs::path& path) {
-  return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
 
 // The longest name a file in `folder` may have.
 std::size_t longestName(const fs::path& folder) {

@@ -5,11 +5,13 @@
 #include "host/output/output_set.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/output/output_error.h"
+#include "host/output/placement.h"
 #include "output_folder.h"
 
 namespace host::output {
@@ -114,6 +116,76 @@ TEST_F(OutputSetTest, OnAFullDiskNoneIsReplacedAndTheReasonIsTold) {
   EXPECT_EQ(contents(disk / "record.json"), "old record");
   EXPECT_EQ(names(), (Names{"disk", "screen.pgm"}));
   EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1);
+}
+
+struct LastMomentCase {
+  const char* what;
+  // What happens to the second output once both are written.
+  std::function<void(const fs::path& folder)> spoil;
+  bool checkedFirst;    // placeAll; otherwise the places taken unchecked
+  std::string message;  // after "cannot write TARGET: "
+};
+
+TEST_F(OutputSetTest, WhenOnePlaceCannotBeTakenNoneIs) {
+  const LastMomentCase cases[] = {
+      {"its folder removed", [](const fs::path& folder) { fs::remove_all(folder / "gone"); }, true,
+       "the folder " + at("gone") + " does not exist"},
+      {"its target made a directory",
+       [](const fs::path& folder) { fs::create_directory(folder / "gone/t.jsonl"); }, true,
+       "it is a directory"},
+      {"its folder removed, unchecked: the first place is given back",
+       [](const fs::path& folder) { fs::remove_all(folder / "gone"); }, false,
+       "No such file or directory"},
+  };
+  for (const LastMomentCase& c : cases) {
+    write(file("keep.json"), "old record");
+    fs::create_directory(file("gone"));
+    {
+      auto targets =
+          findTargets({{"--record", at("keep.json")}, {"--trace", at("gone/t.jsonl")}}, {});
+      Output record(std::move(*targets[0]), 0);
+      Output trace(std::move(*targets[1]), 0);
+      record.stream() << "new record";
+      trace.stream() << "new trace";
+      record.finish();
+      trace.finish();
+      c.spoil(folder_);
+      try {
+        if (c.checkedFirst) {
+          placeAll({&record, &trace});
+        } else {
+          takePlaces({&record, &trace});
+        }
+        ADD_FAILURE() << c.what << ": placed";
+      } catch (const OutputError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + at("gone/t.jsonl") + ": " + c.message)
+            << c.what;
+      }
+    }
+    EXPECT_EQ(contents(file("keep.json")), "old record") << c.what;
+    const Names left = names();
+    EXPECT_TRUE(left == Names{"keep.json"} || left == (Names{"gone", "keep.json"})) << c.what;
+    fs::remove_all(file("gone"));
+  }
+}
+
+TEST_F(OutputSetTest, EveryPlaceIsTakenAndTheOldFilesGo) {
+  write(file("old.json"), "old record");
+  {
+    auto targets = findTargets({{"--record", at("old.json")}, {"--trace", at("new.jsonl")}}, {});
+    Output record(std::move(*targets[0]), 0);
+    Output trace(std::move(*targets[1]), 0);
+    record.stream() << "new record";
+    trace.stream() << "new trace";
+    publishAll({&record, &trace});
+    // Later writes go on into the targets.
+    trace.stream() << ", more";
+    trace.finish();
+  }
+  EXPECT_EQ(contents(file("old.json")), "new record");
+  EXPECT_EQ(contents(file("new.jsonl")), "new trace, more");
+  EXPECT_EQ(names(), (Names{"new.jsonl", "old.json"}));
 }
 
 }  // namespace
