@@ -65,7 +65,11 @@ void ScriptRun::restore(const Saved& saved) {
 void ScriptRun::skipIfDue() {
   platform::Machine& machine = state_->machine;
   while (nextSkip_ < script_.skips.size() && machine.now() >= script_.skips[nextSkip_].at) {
-    const ClockSkip& skip = script_.skips[nextSkip_++];
+    // A jump goes no further than the run's stop: nothing beyond it is run,
+    // and a script's time cannot run away past its own end (nor, as the
+    // stop is at most 48 virtual hours in the simulator, past that).
+    const ClockSkip& given = script_.skips[nextSkip_++];
+    const ClockSkip skip{given.at, std::min(given.to, stop_)};
     machine.clock().skipTo(skip.to);
     for (StepObserver* observer : observers_) observer->skipped(skip);
   }

@@ -27,7 +27,8 @@ class StepObserver {
   // Called after every step, with the record and the machine as it left them.
   virtual void observe(const cycle::Step& step, const game::Record& record,
                        const platform::Machine& machine) = 0;
-  // Called when a skip of the script has moved virtual time forward.
+  // Called when a skip of the script has moved virtual time forward (to
+  // the stop at the furthest: `skip.to` is where the clock went).
   virtual void skipped(const ClockSkip& /*skip*/) {}
 };
 

@@ -134,6 +134,16 @@ TEST_F(SimAppTest, AScriptLongerThanTheBoundIsRefused) {
   EXPECT_FALSE(fs::exists(file("record.json")));
 }
 
+// A jump of virtual time goes no further than the run's stop: an 11-byte
+// script cannot send the run, and its GIF, past 48 virtual hours.
+TEST_F(SimAppTest, AJumpGoesNoFurtherThanTheStop) {
+  write("skip.txt", "at 100 skip-to 999999999999\nstop 172800000\n");
+  const Outcome outcome = sim("skip.txt --gif clip.gif");
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("stop time reached, virtual time 172800000.", 0), 0u) << outcome.out;
+  EXPECT_LT(fs::file_size(file("clip.gif")), 64u * 1024);
+}
+
 // Standard output that cannot be written is a failure, told in one line.
 TEST_F(SimAppTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
   write("good.txt", "at 100 press esc\n");

@@ -108,15 +108,15 @@ TEST(ClockSkipRun, TheClockJumpsAtTheFirstPlaceBetweenStepsAtOrAfterTheSkip) {
 }
 
 TEST(ClockSkipRun, TheGameSeesTheJumpOnItsClock) {
-  const auto playingTimes = [](const std::string& skips) {
-    ScriptRun run(parseScript(straightGame + skips + "stop 1500", "skip"));
+  const auto playingTimes = [](const std::string& skips, const std::string& stop) {
+    ScriptRun run(parseScript(straightGame + skips + stop, "skip"));
     RunLog log;
     run.addObserver(log);
     run.run();
     return log.tickTimes;
   };
-  const std::vector<float> steady = playingTimes("");
-  const std::vector<float> skipped = playingTimes("at 1000 skip-to 6000\n");
+  const std::vector<float> steady = playingTimes("", "stop 1500");
+  const std::vector<float> skipped = playingTimes("at 1000 skip-to 6000\n", "stop 6200");
   ASSERT_FALSE(steady.empty());
   EXPECT_EQ(steady.back(), 1);
   // The skip lands in the middle of the game: its playing time jumps by five
@@ -125,6 +125,33 @@ TEST(ClockSkipRun, TheGameSeesTheJumpOnItsClock) {
   EXPECT_EQ(skipped.front(), 0);
   EXPECT_GE(skipped.back(), 5);
   EXPECT_LT(skipped.size(), steady.size());
+}
+
+// However far a script's skip goes, the clock goes no further than the run's
+// stop (the script's own, or a minute after its last key event): a run
+// cannot be sent past its end, nor past 48 virtual hours.
+TEST(ClockSkipRun, ASkipGoesNoFurtherThanTheStop) {
+  const struct {
+    std::string text;
+    platform::Nanoseconds stop;
+  } cases[] = {
+      {"at 100 skip-to 999999999999\nstop 172800000", longestRun},
+      {"at 100 skip-to 999999999999\n", defaultRunOn},
+      {straightGame + "at 1000 skip-to 6000\nstop 1500", 1500 * ms},
+  };
+  for (const auto& c : cases) {
+    ScriptRun run(parseScript(c.text, "skip"));
+    RunLog log;
+    run.addObserver(log);
+    const RunResult result = run.run();
+    ASSERT_EQ(log.skips.size(), 1u) << c.text;
+    EXPECT_EQ(log.skips[0].to, c.stop) << c.text;
+    EXPECT_EQ(result.outcome, Outcome::StopReached) << c.text;
+    // One step after the jump, as after any skip, and the run is over.
+    EXPECT_GE(result.virtualTime, c.stop) << c.text;
+    EXPECT_LT(result.virtualTime, c.stop + 100 * ms) << c.text;
+    EXPECT_EQ(log.skippedAfterStep[0] + 1, log.stepEnds.size()) << c.text;
+  }
 }
 
 TEST(ClockSkipRun, SkipsDueTogetherAreMadeTogether) {
