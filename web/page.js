@@ -42,6 +42,9 @@
   let asking = false;
   // How the online game's connection stands: { line, code, connection }.
   let online = null;
+  // Whether the online session going on, or the last one, ever had the
+  // friend: one that never started has nothing to save.
+  let onlineStarted = false;
 
   function keyboardWithGame() {
     return windowFocused && document.activeElement === canvas;
@@ -68,7 +71,9 @@
           ? 'Online, the settings screen: both players\' keys act on it; Enter starts a game, Esc ends it for both.'
           : 'Online: Esc ends the game.';
       case 'online-ended':
-        return 'The online game has ended. Save the replay keeps it; Enter or New game starts a game here.';
+        return onlineStarted
+          ? 'The online game has ended. Save the replay keeps it; Enter or New game starts a game here.'
+          : 'The online game never started. Enter or New game starts a game here.';
       default:
         return '';
     }
@@ -80,7 +85,12 @@
     const lines = [];
     if (phase === 'ended') lines.push('The program has ended.', 'Press Enter, or click New game, to start it again.');
     if (phase === 'replay-ended') lines.push('The replay has ended.', 'Press Enter, or click New game, to start a game.');
-    if (phase === 'online-ended') lines.push('The online game has ended' + (online ? ': ' + online.line.replace(/^ended: /, '') : '') + '.');
+    if (phase === 'online-ended') {
+      const why = online ? ': ' + online.line.replace(/^ended: /, '') : '';
+      lines.push((onlineStarted ? 'The online game has ended' : 'The online game never started') + why + '.');
+    }
+    // Nothing was played in a session that never started.
+    for (const id of ['save-replay', 'save-gif']) document.getElementById(id).disabled = phase === 'online-ended' && !onlineStarted;
     if (away) lines.push('The keyboard is away from the game.', 'Click the picture to give it back.');
     notice.replaceChildren(...lines.map((line) => Object.assign(document.createElement('p'), { textContent: line })));
     notice.hidden = lines.length === 0 || asking;
@@ -99,20 +109,59 @@
   }
 
   // The connection line: how the online game stands and, while a host waits,
-  // the code and the link to give the friend.
+  // the code and the link to give the friend, each with a Copy button (and
+  // Share where the browser has it). The line is made anew only when what it
+  // says changes, so that a selection in it, or a click on its link, holds.
+  let onlineShown = '';
   function showOnline() {
     onlineLine.hidden = online === null;
     leaveButton.hidden = phase !== 'online';
-    if (online === null) return;
+    if (online === null) {
+      onlineShown = '';
+      return;
+    }
+    const handingOver = online.code && online.connection === 'waiting' && phase === 'online';
+    const link = handingOver ? joiningLink(online.code) : '';
+    const said = JSON.stringify([online.line, handingOver ? online.code : '', link]);
+    if (said === onlineShown) return;
+    onlineShown = said;
     const parts = [document.createTextNode(online.line.charAt(0).toUpperCase() + online.line.slice(1) + '.')];
-    if (online.code && online.connection === 'waiting' && phase === 'online') {
-      const link = Object.assign(document.createElement('a'), { href: joiningLink(online.code), id: 'join-link' });
-      link.textContent = link.href;
+    if (handingOver) {
+      const anchor = Object.assign(document.createElement('a'), {
+        href: link, id: 'join-link', target: '_blank', rel: 'noopener', textContent: link,
+      });
       parts.push(document.createTextNode(' Give the friend the code '),
-        Object.assign(document.createElement('b'), { id: 'session-code', textContent: online.code }),
-        document.createTextNode(', or this link: '), link);
+        Object.assign(document.createElement('b'), { id: 'session-code', textContent: online.code }), ' ',
+        copyButton('copy-code', 'Copy the code', online.code, 'The code is copied'),
+        document.createTextNode(', or this link: '), anchor, ' ',
+        copyButton('copy-link', 'Copy the link', link, 'The link is copied'));
+      if (navigator.share) {
+        const share = Object.assign(document.createElement('button'), { type: 'button', id: 'share-link', textContent: 'Share…' });
+        share.addEventListener('click', () => {
+          navigator.share({ title: 'Kiemura', text: 'Join my game of Kiemura: the code is ' + online.code, url: link })
+            .catch(() => {});
+        });
+        parts.push(' ', share);
+      }
     }
     onlineLine.replaceChildren(...parts);
+  }
+
+  // A button that puts `text` on the clipboard and says so on the status line.
+  function copyButton(id, label, text, copied) {
+    const button = Object.assign(document.createElement('button'), { type: 'button', id, textContent: label });
+    button.addEventListener('click', () => {
+      const said = (words) => {
+        remark = words;
+        update();
+      };
+      const copy = navigator.clipboard && navigator.clipboard.writeText
+        ? navigator.clipboard.writeText(text)
+        : Promise.reject(new Error('no clipboard'));
+      copy.then(() => said(copied + ': paste it for the friend.'),
+        () => said('The browser does not let the page copy: select the text and copy it.'));
+    });
+    return button;
   }
 
   function goOnline(join) {
@@ -293,6 +342,7 @@
       gameEnds = 0;
       phase = game.running() === 'play' ? 'play' : game.running() === 'online' ? 'online' : 'replay';
       if (phase !== 'online') online = null;
+      onlineStarted = false;
       watching = run.name;
       update();
     });
@@ -322,6 +372,7 @@
     game.on('pads', showPads);
     game.on('online', (status) => {
       online = status;
+      if (status.connection === 'connected') onlineStarted = true;
       update();
     });
     game.on('picture', (height) => {
@@ -397,8 +448,10 @@
   // line, which moves the buttons, and a button that moved away from under
   // the pointer between press and release would not hear its click.
   const main = document.querySelector('main');
+  // Text of the connection line (the code, the link) can be selected.
   const keepsKeyboard = (event) =>
-    !asking && game && event.target.tagName !== 'INPUT' && event.target.tagName !== 'A';
+    !asking && game && event.target.tagName !== 'INPUT' && event.target.tagName !== 'A' &&
+    (event.target.closest('button') || !event.target.closest('#online'));
   main.addEventListener('mousedown', (event) => {
     if (!keepsKeyboard(event)) return;
     event.preventDefault();

@@ -87,6 +87,26 @@ TEST(PadFeed, PadsTakePlayersInTheOrderOfTheirNumbersAndKeepThem) {
   EXPECT_EQ(feed.players(), (std::array{0, 2}));
 }
 
+TEST(PadFeed, PadsChangesComeInTheOrderOfTheReading) {
+  // Both pads changed within one frame: the one the reading has first
+  // (the page puts the one that changed earlier first) comes first,
+  // whichever player it is.
+  for (const bool secondFirst : {false, true}) {
+    PadFeed feed;
+    feed.read(std::array{pad(0), pad(1)}, PadScreen::Game);
+    const PadReading first = pad(0, button(14));
+    const PadReading second = pad(1, button(15));
+    const Events events = secondFirst ? feed.read(std::array{second, first}, PadScreen::Game)
+                                      : feed.read(std::array{first, second}, PadScreen::Game);
+    const Events player1 = {{keys::left, true}};
+    const Events player2 = {{keys::d, true}};
+    Events expected = secondFirst ? player2 : player1;
+    const Events& then = secondFirst ? player1 : player2;
+    expected.insert(expected.end(), then.begin(), then.end());
+    EXPECT_EQ(events, expected) << secondFirst;
+  }
+}
+
 TEST(PadFeed, APadGoneLetsGoOfWhatItHeld) {
   for (const bool stillListed : {false, true}) {
     PadFeed feed;

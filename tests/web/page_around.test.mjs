@@ -12,6 +12,10 @@ import { hold, openGame, openPage, simulate, snapshot, startBrowser, waitForStat
 
 const status = (page) => page.textContent('#status');
 
+// The smallest whole factor at which a picture of `rows` rows covers the
+// canvas's box on the display (the test's pages have 1 display pixel a CSS pixel).
+const sharpFactor = (box, rows) => Math.max(1, Math.ceil(Math.max(box.width / 640, box.height / rows) - 1e-3));
+
 // Starts a game from the settings screen and waits for its playing screen.
 async function startGame(page) {
   await page.focus('#game');
@@ -61,9 +65,10 @@ describe('the page around the game', () => {
       const fillsWidth = Math.abs(picture.width - (width - 2 * layout.padding)) < 1;
       const fillsHeight = Math.abs(picture.height - screen.height) < 1;
       assert.ok(fillsWidth || fillsHeight, `${size}: the picture could be larger: ${JSON.stringify(layout)}`);
-      // The sharp look: the canvas holds the picture repeated by the largest
-      // whole factor that fits its place, and the browser scales the rest.
-      const factor = Math.max(1, Math.floor(picture.width / 640 + 1e-6));
+      // The sharp look: the canvas holds the picture repeated by the
+      // smallest whole factor at or above the size shown, across and down,
+      // and the browser shrinks it.
+      const factor = sharpFactor(picture, 400);
       await page.waitForFunction((k) => document.getElementById('game').width === 640 * k, factor);
       const shown = await page.evaluate((k) => {
         const canvas = document.getElementById('game');
@@ -89,6 +94,34 @@ describe('the page around the game', () => {
       assert.equal(shown.rendering, 'auto', `${size}: the browser does not scale the rest smoothly`);
     }
     await page.setViewportSize({ width: 1280, height: 720 });
+  });
+
+  it('keeps both screen modes sharp: 1920 x 1080 as crisp as 1280 x 960', async () => {
+    const seen = {};
+    const sharp = await openGame(session.browser, session.url);
+    await waitForState(sharp, 'the settings screen', (s) => s.running === 'play' && s.pictureHeight === 400);
+    for (const [width, height] of [[1920, 1080], [1280, 960]]) {
+      await sharp.setViewportSize({ width, height });
+      for (const rows of [400, 480]) {
+        if (rows === 480) await startGame(sharp);
+        const box = await sharp.locator('#game').boundingBox();
+        const factor = sharpFactor(box, rows);
+        await sharp.waitForFunction(([k, r]) => {
+          const canvas = document.getElementById('game');
+          return canvas.width === 640 * k && canvas.height === r * k;
+        }, [factor, rows]);
+        // Never a canvas pixel stretched over more than a display pixel.
+        assert.ok(640 * factor >= box.width - 0.5 && rows * factor >= box.height - 0.5,
+          `${width} x ${height}, ${rows} rows: ${factor} x is stretched over ${box.width} x ${box.height}`);
+        seen[`${width}x${height}/${rows}`] = factor;
+        if (rows === 480) {
+          await hold(sharp, 'Escape', 80);
+          await waitForState(sharp, 'the settings screen', (s) => s.pictureHeight === 400);
+        }
+      }
+    }
+    assert.ok(seen['1920x1080/400'] >= 2 && seen['1920x1080/480'] >= 2, JSON.stringify(seen));
+    await sharp.context().close();
   });
 
   it('names the settings screen on the status line, and shows the help with its rows translated', async () => {

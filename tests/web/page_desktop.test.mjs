@@ -4,8 +4,8 @@
 // way round), straight to a peer that listens itself, and a page whose own
 // connection drops mid-game and comes back; then against a real kiemura
 // window under Xvfb, its keys pressed by xdotool, through the relay,
-// straight, and with the page's connection cut mid-game (the window's title
-// says the friend left meanwhile). Each plays a whole two-player game with
+// straight, and with the page's connection cut mid-game (the page says it
+// lost its connection, the window's title that the friend left). Each plays a whole two-player game with
 // keys on both sides: the page's replay is the desktop side's --record byte
 // for byte, and the simulator plays it to the checkpoint lines both wrote
 // at every game end.
@@ -214,7 +214,8 @@ describe('an online game between the page and a headless desktop peer', () => {
     try {
       await peerHostsPageJoins(['--relay', `127.0.0.1:${relay.port}`], (way) => joinByLink(session, way, delay.url), async (page) => {
         delay.cut(1500);
-        await waitForConnection(page, 'left');
+        // This page's own connection went: it says so, not that the friend left.
+        await waitForConnection(page, 'lost');
         const stood = await virtualTime(page);
         await pause(700);
         assert.ok((await virtualTime(page)) - stood < 400, 'the page\'s game stands still within its window');
@@ -279,7 +280,8 @@ describe('an online game between the page and a desktop kiemura window', {
       join: (way, delay) => joinByLink(session, way, delay.url),
       atStart: async (page, window, delay) => {
         delay.cut(1500);
-        await waitForConnection(page, 'left');
+        // This page's own connection went: it says so, not that the friend left.
+        await waitForConnection(page, 'lost');
         await waitForTitle(xvfb.display, window, /^Kiemura: the friend left$/);
         await waitForConnection(page, 'connected');
         await waitForTitle(xvfb.display, window, /^Kiemura: connected, \d+ ms$/);

@@ -13,7 +13,7 @@ import { after, before, describe, it } from 'node:test';
 import { hold, openGame, setHidden, startBrowser } from './harness.mjs';
 import {
   meet, pause, replayOf, setTwoPlayers, simulatorCheckpoints, startDelay, startRelay, virtualTime, waitForConnection,
-  waitForEnd, waitForPicture,
+  waitFor, waitForEnd, waitForPicture,
 } from './online.mjs';
 
 // Both pages' keys: two players set on the settings screen by the host, a
@@ -81,6 +81,10 @@ describe('an online game between two pages', () => {
     const joiner = await openGame(session.browser, relayed + '&join=ABCDE-FGHJK');
     await waitForEnd(joiner);
     assert.equal(await joiner.textContent('#online'), 'Ended: no game with that code.');
+    // It never started: nothing is offered to save.
+    assert.match(await joiner.textContent('#status'), /^The online game never started\./);
+    assert.match(await joiner.textContent('#notice'), /^The online game never started: no game with that code\./);
+    for (const id of ['#save-replay', '#save-gif']) assert.ok(await joiner.isDisabled(id), id);
     const host = await openGame(session.browser, relayed);
     await host.click('#host-online');
     await waitForConnection(host, 'waiting');
@@ -91,6 +95,71 @@ describe('an online game between two pages', () => {
     assert.deepEqual([...joiner.errors, ...host.errors], []);
     await joiner.context().close();
     await host.context().close();
+  });
+
+  it('hands over the game: the code selected or copied, the link copied or opened in a tab of its own', async () => {
+    const relayed = session.url + '?relay=' + encodeURIComponent(relay.url);
+    const host = await openGame(session.browser, relayed, { permissions: ['clipboard-read', 'clipboard-write'] });
+    await host.click('#host-online');
+    const { online } = await waitFor(host, 'a session code', (s) => s.online?.code);
+    await host.waitForFunction(() => document.getElementById('session-code'));
+    const link = await host.getAttribute('#join-link', 'href');
+    const clipboard = () => host.evaluate(() => navigator.clipboard.readText());
+    // With the keyboard at the game, as a host has it.
+    await host.focus('#game');
+    await host.click('#session-code');
+    await host.waitForFunction((code) => String(window.getSelection()) === code, online.code);
+    await host.click('#copy-code');
+    await host.waitForFunction(() => /The code is copied/.test(document.getElementById('status').textContent));
+    assert.equal(await clipboard(), online.code);
+    await host.click('#copy-link');
+    await host.waitForFunction(() => /The link is copied/.test(document.getElementById('status').textContent));
+    assert.equal(await clipboard(), link);
+    // The link joins from a tab of its own; the host's page stays with its game.
+    await host.focus('#game');
+    const [friend] = await Promise.all([host.context().waitForEvent('page'), host.click('#join-link')]);
+    assert.equal(friend.url(), link);
+    assert.equal(host.url(), relayed);
+    await waitForConnection(host, 'connected');
+    assert.deepEqual(host.errors, []);
+    await host.context().close();
+  });
+
+  it('shows the link\'s round trip, not the page\'s frames', async () => {
+    const { host, joiner } = await meet(session.browser, session.url, relay.url);
+    // On this machine's loopback the round trip is well under a display
+    // frame; counted in frames it would never be.
+    await host.waitForFunction(() => {
+      const shown = /^Connected, (\d+) ms/.exec(document.getElementById('online').textContent);
+      return shown && Number(shown[1]) < 16;
+    }, null, { timeout: 20000 });
+    await host.context().close();
+    await joiner.context().close();
+  });
+
+  it('says so when this page\'s own connection goes, and the friend\'s page that the friend left', async () => {
+    const delay = await startDelay(relay.port, 0);
+    try {
+      const host = await openGame(session.browser, session.url + '?relay=' + encodeURIComponent(delay.url));
+      await host.click('#host-online');
+      const { online } = await waitFor(host, 'a session code', (s) => s.online?.code);
+      const joiner = await openGame(session.browser,
+        session.url + '?relay=' + encodeURIComponent(relay.url) + '&join=' + online.code);
+      for (const page of [host, joiner]) await waitForConnection(page, 'connected');
+      delay.cut(1500);
+      await waitForConnection(host, 'lost');
+      assert.match(await host.textContent('#online'), /^This page lost its connection, trying again\.$/);
+      await waitForConnection(joiner, 'left');
+      assert.match(await joiner.textContent('#online'), /^The friend left\.$/);
+      // Back after the cut, both go on.
+      for (const page of [host, joiner]) await waitForConnection(page, 'connected');
+      // The browser says so of each try refused meanwhile.
+      assert.deepEqual([...host.errors.filter((error) => !/^WebSocket connection to /.test(error)), ...joiner.errors], []);
+      await host.context().close();
+      await joiner.context().close();
+    } finally {
+      delay.close();
+    }
   });
 
   it('pauses the game on both sides while a page is hidden, and goes on when it is shown', async () => {

@@ -57,10 +57,10 @@ Module.kiemuraPage = (function () {
   let current = null;
   let lastResult = null;
   // The canvas shows the picture in the sharp look: its own pixels are the
-  // picture's repeated by the largest whole factor that fits its place on
-  // the display, and the browser scales the small rest smoothly, so every
-  // pixel comes out the same size with only its edges blended. The picture
-  // itself, pixel for pixel, is kept in a canvas of its own.
+  // picture's repeated by the smallest whole factor at or above the size
+  // it is shown at on the display, across and down, and the browser
+  // shrinks that smoothly, so no edge is ever stretched, only narrowed.
+  // The picture itself, pixel for pixel, is kept in a canvas of its own.
   let canvas = null;
   let context = null;
   let picture = null;
@@ -68,6 +68,8 @@ Module.kiemuraPage = (function () {
   let image = null;
   let screen = null;
   let factor = 1;
+  // The canvas's size on the display, in display pixels (0 until known).
+  let shownSize = { width: 0, height: 0 };
   // The pictures drawn, and their rows, for the figures.
   const shown = { frames: 0, rows: 0 };
 
@@ -116,12 +118,14 @@ Module.kiemuraPage = (function () {
 
   // Every gamepad of the standard layout as it stands, its buttons and axes
   // as they are (the host makes keys of them), but the one that has just
-  // gone (`goneIndex`).
+  // gone (`goneIndex`); the one the browser says changed first, first.
   function readPads(goneIndex) {
     const pads = [];
-    const found = navigator.getGamepads ? navigator.getGamepads() : [];
+    const found = Array.from(navigator.getGamepads ? navigator.getGamepads() : [])
+      .filter((pad) => pad)
+      .sort((a, b) => (a.timestamp || 0) - (b.timestamp || 0) || a.index - b.index);
     for (const pad of found) {
-      if (!pad || pad.mapping !== 'standard' || pad.index === goneIndex) continue;
+      if (pad.mapping !== 'standard' || pad.index === goneIndex) continue;
       let buttons = 0;
       pad.buttons.slice(0, 32).forEach((button, i) => {
         if (button.pressed) buttons |= 1 << i;
@@ -200,10 +204,20 @@ Module.kiemuraPage = (function () {
     context.drawImage(picture, 0, first, WIDTH, last - first, 0, first * factor, WIDTH * factor, (last - first) * factor);
   }
 
-  // The canvas's own size for the picture and the whole factor that fits
-  // its place, `shownWidth` display pixels wide; drawn anew when it changes.
-  function fit(shownWidth) {
-    const fitting = Math.max(1, Math.floor(shownWidth / WIDTH + 1e-6));
+  // The smallest whole factor at which a picture `height` rows high covers
+  // the canvas's place on the display, across and down: the 400-row
+  // picture fills the same 4:3 area as the 480-row one, so it is shown
+  // taller than it is wide.
+  function factorFor(height) {
+    const across = shownSize.width / WIDTH;
+    const down = shownSize.height / height;
+    return Math.max(1, Math.ceil(Math.max(across, down) - 1e-6));
+  }
+
+  // The canvas's own size for the picture at the factor for its place,
+  // drawn anew when it changes.
+  function fit() {
+    const fitting = factorFor(picture.height);
     if (fitting === factor && canvas.width === WIDTH * factor && canvas.height === picture.height * factor) return;
     factor = fitting;
     canvas.width = WIDTH * factor;
@@ -211,8 +225,15 @@ Module.kiemuraPage = (function () {
     enlarge(0, picture.height);
   }
 
-  function shownWidth() {
-    return canvas.getBoundingClientRect().width * (window.devicePixelRatio || 1);
+  function measureShownSize(entry) {
+    const exact = entry && entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+    if (exact) {
+      shownSize = { width: exact.inlineSize, height: exact.blockSize };
+      return;
+    }
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    shownSize = { width: box.width * ratio, height: box.height * ratio };
   }
 
   function attach(canvasElement, screenElement) {
@@ -225,9 +246,8 @@ Module.kiemuraPage = (function () {
     pictureContext = picture.getContext('2d', { alpha: false });
     if (typeof ResizeObserver !== 'undefined') {
       new ResizeObserver((entries) => {
-        const entry = entries[entries.length - 1];
-        const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-        fit(exact ? exact.inlineSize : shownWidth());
+        measureShownSize(entries[entries.length - 1]);
+        fit();
       }).observe(canvas);
     }
     canvas.addEventListener('keydown', (event) => onKey(event, KEY_DOWN));
@@ -267,6 +287,10 @@ Module.kiemuraPage = (function () {
   const SOCKET_MESSAGE = 2;
   const SOCKET_CLOSED = 3;
 
+  function socketEvent(kind, text) {
+    socketEvents.push({ kind, text, time: performance.now() });
+  }
+
   function socketClose() {
     const open = socket;
     socket = null;
@@ -281,22 +305,22 @@ Module.kiemuraPage = (function () {
     try {
       ws = new WebSocket(url);
     } catch (error) {
-      socketEvents.push({ kind: SOCKET_CLOSED, text: 'not an address: ' + url });
+      socketEvent(SOCKET_CLOSED, 'not an address: ' + url);
       return;
     }
     socket = ws;
     let opened = false;
     ws.onopen = () => {
       opened = true;
-      if (socket === ws) socketEvents.push({ kind: SOCKET_OPENED });
+      if (socket === ws) socketEvent(SOCKET_OPENED, '');
     };
     ws.onmessage = (event) => {
-      if (socket === ws && typeof event.data === 'string') socketEvents.push({ kind: SOCKET_MESSAGE, text: event.data });
+      if (socket === ws && typeof event.data === 'string') socketEvent(SOCKET_MESSAGE, event.data);
     };
     ws.onclose = () => {
       if (socket !== ws) return;
       socket = null;
-      socketEvents.push({ kind: SOCKET_CLOSED, text: opened ? 'the connection was lost' : 'no connection could be made to ' + url });
+      socketEvent(SOCKET_CLOSED, opened ? 'the connection was lost' : 'no connection could be made to ' + url);
     };
   }
 
@@ -417,7 +441,9 @@ Module.kiemuraPage = (function () {
       const rowBytes = WIDTH * 4;
       image.data.set(rgba.subarray(first * rowBytes, last * rowBytes), first * rowBytes);
       pictureContext.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
-      if (canvas.height !== height * factor) {
+      // The other screen mode may need another factor for the same place.
+      if (canvas.height !== height * factor || factorFor(height) !== factor) {
+        factor = factorFor(height);
         canvas.width = WIDTH * factor;
         canvas.height = height * factor;
         first = 0;

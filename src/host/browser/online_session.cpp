@@ -31,6 +31,21 @@ net::PeerOptions optionsFor(const OnlineTarget& target) {
   return options;
 }
 
+// The peer's line, for a link that went on this page's side: the relay's
+// word that the link is away is then of this page's own connection, not of
+// the friend's.
+constexpr std::string_view ownLostLine = "this page lost its connection, trying again";
+constexpr std::string_view ownLostEnd = "ended: this page lost its connection";
+
+std::string lineFor(const net::PeerStatus& status, bool ownLost) {
+  if (ownLost && status.connection == net::Connection::FriendLeft) return std::string(ownLostLine);
+  const bool lostForGood =
+      status.reason == "the friend did not come back" || status.reason == "the connection was lost";
+  if (ownLost && status.connection == net::Connection::Ended && lostForGood)
+    return std::string(ownLostEnd);
+  return status.line();
+}
+
 std::string_view connectionName(net::Connection connection) {
   switch (connection) {
     case net::Connection::WaitingForFriend:
@@ -86,7 +101,8 @@ void OnlineSession::run() {
   nextCounts_ = 0;
   reportCounts(page::now());
   // The record at the end is the last checkpoint line's, which the page has.
-  page::runEnded(stopped_ ? "stopped" : "ended", peer_.status().line(), "");
+  page::runEnded(stopped_ ? "stopped" : "ended", lineFor(peer_.status(), link_.ownConnectionLost()),
+                 "");
 }
 
 void OnlineSession::lookAtPage() {
@@ -157,18 +173,22 @@ void OnlineSession::takePads(const std::vector<PadReading>& pads, Nanoseconds at
 
 void OnlineSession::reportStatus(Nanoseconds now) {
   const net::PeerStatus status = peer_.status();
-  const std::string line = status.line();
+  const bool ownLost = link_.ownConnectionLost();
+  const std::string line = lineFor(status, ownLost);
   // The round trip alone changes at every ping: the page hears of that once
   // a second, and at once of anything else.
   net::PeerStatus steady = status;
   steady.roundTrip.reset();
   const std::string shown = line + '\n' + link_.sessionCode();
-  const std::string shownSteady = steady.line() + '\n' + link_.sessionCode();
+  const std::string shownSteady = lineFor(steady, ownLost) + '\n' + link_.sessionCode();
   if (shown == shown_ || (shownSteady == shownSteady_ && now < nextStatus_)) return;
   shown_ = shown;
   shownSteady_ = shownSteady;
   nextStatus_ = now + 1000 * platform::nanosecondsPerMillisecond;
-  page::onlineStatus(line, link_.sessionCode(), connectionName(status.connection));
+  page::onlineStatus(line, link_.sessionCode(),
+                     ownLost && status.connection == net::Connection::FriendLeft
+                         ? "lost"
+                         : connectionName(status.connection));
 }
 
 void OnlineSession::reportCounts(Nanoseconds now) {

@@ -41,9 +41,10 @@ std::vector<PadKeyEvent> PadFeed::read(std::span<const PadReading> pads, PadScre
   std::vector<PadKeyEvent> events;
   dropGone(pads, events);
   seatNew(pads);
-  for (std::size_t slot = 0; slot < padSlotCount; ++slot) {
-    if (players_[slot] < 0) continue;
-    takeChanges(static_cast<PadSlot>(slot), *find(pads, players_[slot]), screen, events);
+  for (const PadReading& pad : pads) {
+    const auto seat = std::find(players_.begin(), players_.end(), pad.index);
+    if (!pad.connected || seat == players_.end() || find(pads, pad.index) != &pad) continue;
+    takeChanges(static_cast<PadSlot>(seat - players_.begin()), pad, screen, events);
   }
   return events;
 }

@@ -33,7 +33,9 @@ class PadFeed {
  public:
   // Every pad the page read at one frame (a pad not among them is gone),
   // with the game on `screen`: the key events of what changed since the
-  // last reading, pads gone first.
+  // last reading, pads gone first, then each pad's changes in the order of
+  // the reading (the page orders it by when the browser says each pad
+  // last changed, so that the game sees the latest change last).
   std::vector<PadKeyEvent> read(std::span<const PadReading> pads, PadScreen screen);
 
   // The page lost the keyboard and every key went up: what the pads hold

@@ -21,7 +21,7 @@ int kiemura_page_take_leave();
 void kiemura_page_socket_open(const char* url);
 void kiemura_page_socket_send(const char* message);
 void kiemura_page_socket_close();
-int kiemura_page_take_socket_event(char** text);
+int kiemura_page_take_socket_event(char** text, double* time);
 void kiemura_page_checkpoint(const char* line);
 void kiemura_page_online_status(const char* line, const char* code, const char* connection);
 void kiemura_page_online_counts(const char* counts);
@@ -128,13 +128,15 @@ void socketClose() { kiemura_page_socket_close(); }
 
 std::optional<SocketEvent> takeSocketEvent() {
   char* text = nullptr;
-  const int kind = kiemura_page_take_socket_event(&text);
+  double time = 0;
+  const int kind = kiemura_page_take_socket_event(&text, &time);
   if (kind == 0) return std::nullopt;
   SocketEvent event;
   event.kind = kind == 1   ? SocketEvent::Kind::Opened
                : kind == 2 ? SocketEvent::Kind::Message
                            : SocketEvent::Kind::Closed;
   event.text = takeString(text);
+  event.time = std::llround(time * 1e6);
   return event;
 }
 

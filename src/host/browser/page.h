@@ -87,7 +87,8 @@ void socketClose();
 struct SocketEvent {
   enum class Kind { Opened, Message, Closed };
   Kind kind = Kind::Opened;
-  std::string text;  // the message, or why the socket closed in a player's words
+  std::string text;      // the message, or why the socket closed in a player's words
+  Nanoseconds time = 0;  // when the socket did it, on the page's clock
 };
 // The oldest thing the socket did that has not been taken, if any.
 std::optional<SocketEvent> takeSocketEvent();

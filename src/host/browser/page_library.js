@@ -84,10 +84,11 @@ mergeInto(LibraryManager.library, {
   },
 
   kiemura_page_take_socket_event__deps: ['$kiemuraCopyString'],
-  kiemura_page_take_socket_event: function (text) {
+  kiemura_page_take_socket_event: function (text, time) {
     const event = Module.kiemuraPage.takeSocketEvent();
     if (!event) return 0;
     HEAPU32[text >> 2] = kiemuraCopyString(event.text || '');
+    HEAPF64[time >> 3] = event.time;
     return event.kind;
   },
 

@@ -1,5 +1,6 @@
 #include "host/browser/page_link.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/browser/page.h"
@@ -22,10 +23,10 @@ void PageLink::update() {
         page::socketSend(handshake_.hello());
         break;
       case page::SocketEvent::Kind::Message:
-        heard(std::move(event->text));
+        heard(std::move(event->text), event->time);
         break;
       case page::SocketEvent::Kind::Closed:
-        afterGone(handshake_.gone(event->text, wire::ClientHandshake::Clock::now()));
+        afterGone(handshake_.gone(event->text, wire::ClientHandshake::Clock::now()), event->time);
         break;
     }
   }
@@ -35,24 +36,26 @@ void PageLink::update() {
   }
 }
 
-void PageLink::heard(std::string message) {
+void PageLink::heard(std::string message, Nanoseconds at) {
   wire::ClientHandshake::Heard heard = handshake_.heard(std::move(message));
   if (heard.code) code_ = *heard.code;
-  for (std::string& each : heard.forSession) arrived_.push_back(std::move(each));
+  for (std::string& each : heard.forSession) arrived_.emplace_back(std::move(each), at);
   if (heard.opened) {
     while (!waiting_.empty()) {
       page::socketSend(waiting_.front());
       waiting_.pop_front();
     }
     state_ = net::LinkState::Open;
+    ownLost_ = false;
   }
   if (heard.closed) closeWith(*heard.closed);
 }
 
-void PageLink::afterGone(const wire::ClientHandshake::Gone& gone) {
+void PageLink::afterGone(const wire::ClientHandshake::Gone& gone, Nanoseconds at) {
   if (gone.away) {
     state_ = net::LinkState::Connecting;
-    arrived_.push_back(wire::awayMessage());
+    ownLost_ = true;
+    arrived_.emplace_back(wire::awayMessage(), at);
   }
   if (gone.retry) {
     retryAt_ = wire::ClientHandshake::Clock::now() + wire::retryPause;
@@ -78,6 +81,15 @@ void PageLink::send(std::string message) {
   }
 }
 
-std::vector<std::string> PageLink::receive() { return std::exchange(arrived_, {}); }
+std::vector<std::string> PageLink::receive() { return net::textsOf(receiveAged()); }
+
+std::vector<net::Received> PageLink::receiveAged() {
+  const Nanoseconds now = page::now();
+  std::vector<net::Received> aged;
+  aged.reserve(arrived_.size());
+  for (auto& [text, at] : std::exchange(arrived_, {}))
+    aged.push_back({std::move(text), std::max<Nanoseconds>(0, now - at)});
+  return aged;
+}
 
 }  // namespace host::browser

@@ -11,6 +11,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/link.h"
@@ -21,6 +22,8 @@ namespace host::browser {
 
 class PageLink : public net::Link {
  public:
+  using Nanoseconds = platform::Nanoseconds;
+
   // Connects to `url` (ws://HOST:PORT/) at once and says `hello` there.
   PageLink(std::string url, wire::Hello hello);
   ~PageLink() override;
@@ -32,25 +35,32 @@ class PageLink : public net::Link {
 
   void send(std::string message) override;
   std::vector<std::string> receive() override;
+  // Each message with its age since the socket heard it, so that the round
+  // trip is the link's, not rounded up to the page's frames.
+  std::vector<net::Received> receiveAged() override;
   net::LinkState state() const override { return state_; }
   std::string closedReason() const override { return reason_; }
   // Closes the link now, for `reason`.
   void close(const std::string& reason) { closeWith(reason); }
   // The code the relay gave this host (XXXXX-XXXXX); empty until it has.
   const std::string& sessionCode() const { return code_; }
+  // Whether this page's own connection went and has not come back (rather
+  // than the friend's, which the relay tells of by a message).
+  bool ownConnectionLost() const { return ownLost_; }
 
  private:
-  void heard(std::string message);
-  void afterGone(const wire::ClientHandshake::Gone& gone);
+  void heard(std::string message, Nanoseconds at);
+  void afterGone(const wire::ClientHandshake::Gone& gone, Nanoseconds at);
   void closeWith(const std::string& reason);
 
   std::string url_;
   wire::ClientHandshake handshake_;
   std::deque<std::string> waiting_;
-  std::vector<std::string> arrived_;
+  std::vector<std::pair<std::string, Nanoseconds>> arrived_;  // and when, on the page's clock
   net::LinkState state_ = net::LinkState::Connecting;
   std::string reason_;
   std::string code_;
+  bool ownLost_ = false;
   std::optional<wire::ClientHandshake::Clock::time_point> retryAt_;
 };
 
