@@ -116,7 +116,8 @@ describe('replays in the page', () => {
       fs.writeFileSync(path.join(dir, 'bad.txt'), script);
       assert.throws(() => execFileSync(simulator, ['bad.txt'], { cwd: dir, stdio: 'pipe' }), (error) => {
         assert.equal(error.status, 2);
-        assert.equal(run.message, error.stderr.toString().trim());
+        // The simulator names itself first, as every program does.
+        assert.equal('kiemura-sim: ' + run.message, error.stderr.toString().trim());
         return true;
       });
     } finally {
