@@ -7,6 +7,9 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "run/fnv1a.h"
 
 namespace sim_app {
 
@@ -57,7 +60,13 @@ DecodedGif::DecodedGif(const std::filesystem::path& file) {
     }
     loops_ = loops_ || hasLoop(image);
     const GifImageDesc& desc = image.ImageDesc;
-    GifFrame frame{desc.Left, desc.Top, desc.Width, desc.Height, control.DelayTime, {}};
+    GifFrame frame{desc.Left,
+                   desc.Top,
+                   desc.Width,
+                   desc.Height,
+                   control.DelayTime,
+                   {},
+                   control.TransparentColor};
     frame.indices.assign(image.RasterBits,
                          image.RasterBits + static_cast<std::size_t>(desc.Width) * desc.Height);
     frames_.push_back(std::move(frame));
@@ -73,13 +82,36 @@ int DecodedGif::duration() const {
 std::vector<std::uint8_t> DecodedGif::indicesAfter(std::size_t count) const {
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(width_) * height_);
   for (std::size_t i = 0; i < count && i < frames_.size(); ++i) {
-    const GifFrame& frame = frames_[i];
-    for (int y = 0; y < frame.height; ++y) {
-      std::memcpy(&picture[static_cast<std::size_t>(frame.top + y) * width_ + frame.left],
-                  &frame.indices[static_cast<std::size_t>(y) * frame.width], frame.width);
-    }
+    drawFrame(frames_[i], picture, width_);
   }
   return picture;
+}
+
+void drawFrame(const GifFrame& frame, std::vector<std::uint8_t>& picture, int width) {
+  for (int y = 0; y < frame.height; ++y) {
+    std::uint8_t* row = &picture[static_cast<std::size_t>(frame.top + y) * width + frame.left];
+    const std::uint8_t* drawn = &frame.indices[static_cast<std::size_t>(y) * frame.width];
+    for (int x = 0; x < frame.width; ++x) {
+      if (drawn[x] != frame.transparent) row[x] = drawn[x];
+    }
+  }
+}
+
+std::string DecodedGif::shownHash() const {
+  run::Fnv1a hash;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(width_) * height_);
+  for (const GifFrame& frame : frames_) {
+    drawFrame(frame, picture, width_);
+    hash.add(std::to_string(frame.left) + " " + std::to_string(frame.top) + " " +
+             std::to_string(frame.width) + " " + std::to_string(frame.height) + " " +
+             std::to_string(frame.delay) + "\n");
+    for (int y = 0; y < frame.height; ++y) {
+      const std::size_t start = static_cast<std::size_t>(frame.top + y) * width_ + frame.left;
+      hash.add(std::string_view(reinterpret_cast<const char*>(&picture[start]),
+                                static_cast<std::size_t>(frame.width)));
+    }
+  }
+  return hash.hex();
 }
 
 RgbPicture DecodedGif::pictureAt(int hundredths) const {

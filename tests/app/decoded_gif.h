@@ -16,6 +16,7 @@ struct GifFrame {
   int height = 0;
   int delay = 0;                      // hundredths of a second
   std::vector<std::uint8_t> indices;  // width x height colour indices
+  int transparent = -1;               // the index that leaves a pixel as it was, -1 for none
 };
 
 // A picture as red, green and blue bytes, row after row.
@@ -42,6 +43,11 @@ class DecodedGif {
 
   // The colour indices of the picture after the first `count` frames.
   std::vector<std::uint8_t> indicesAfter(std::size_t count) const;
+  // A hash of every picture the GIF shows and for how long: each frame's
+  // area and delay, and the picture within its area once it is drawn. Two
+  // GIFs that hash the same show the same pictures for the same times,
+  // however their frames are encoded.
+  std::string shownHash() const;
   // The picture a viewer shows `hundredths` after the start: every frame
   // that began by then drawn over the ones before it.
   RgbPicture pictureAt(int hundredths) const;
@@ -53,6 +59,10 @@ class DecodedGif {
   bool loops_ = false;
   std::vector<GifFrame> frames_;
 };
+
+// Draws `frame` over `picture` (`width` indices a row): its transparent
+// pixels leave the picture as it was.
+void drawFrame(const GifFrame& frame, std::vector<std::uint8_t>& picture, int width);
 
 // A binary PPM file (P6, 255) as the simulator's --screen writes it.
 RgbPicture readPpm(const std::string& bytes);
