@@ -30,13 +30,14 @@ play: build
 	$(BUILD)/app/kiemura
 
 # Benchmarks, in a Release build of their own: Google Benchmark (medians of
-# five runs), then the whole simulator timed on a long replay.
+# five runs), then the whole simulator timed on a long replay and as a GIF.
 BENCH_BUILD ?= build-bench
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target kiemura-bench kiemura-sim kiemura-long-replay
 	$(BENCH_BUILD)/bench/kiemura-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bench/sim_speed.sh $(BENCH_BUILD)
+	bench/gif_speed.sh $(BENCH_BUILD)
 
 # The soak at length: SOAK_TICKS ticks of random play, every invariant checked
 # at every step, in SOAK_SHARDS threads of the test build.

@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -64,12 +65,12 @@ void GifStream::check(int result, const char* what) {
   throw GifError(errorText(what, gif_->Error));
 }
 
-void GifStream::putFrame(const Area& area, int scale, int delay, const RowOf& rowOf) {
+void GifStream::putFrame(const Area& area, int scale, const FrameLook& look, const RowOf& rowOf) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;  // the next frame draws over this one
   control.UserInputFlag = false;
-  control.DelayTime = delay;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.DelayTime = look.delay;
+  control.TransparentColor = look.transparent ? *look.transparent : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
   check(EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, length, extension), "frame timing");
@@ -77,15 +78,36 @@ void GifStream::putFrame(const Area& area, int scale, int delay, const RowOf& ro
   check(EGifPutImageDesc(gif_.get(), area.left * scale, area.top * scale, width,
                          area.height * scale, false, nullptr),
         "frame");
-  std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+  codes_.begin();
   for (int y = 0; y < area.height; ++y) {
     const std::span<const std::uint8_t> row = rowOf(y);
-    for (int x = 0; x < area.width; ++x) {
-      for (int copy = 0; copy < scale; ++copy) line[x * scale + copy] = row[x] & 0x0F;
+    if (scale == 1) {
+      codes_.add(row.first(static_cast<std::size_t>(width)));
+      continue;
     }
-    for (int copy = 0; copy < scale; ++copy)
-      check(EGifPutLine(gif_.get(), line.data(), width), "pixels");
+    line_.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < area.width; ++x) {
+      std::fill_n(line_.begin() + static_cast<std::ptrdiff_t>(x) * scale, scale, row[x]);
+    }
+    for (int copy = 0; copy < scale; ++copy) codes_.add(line_);
   }
+  codes_.end();
+  putCodes();
+}
+
+void GifStream::putCodes() {
+  const std::vector<std::uint8_t>& bytes = codes_.bytes();
+  constexpr std::size_t largestBlock = 255;
+  std::array<GifByteType, largestBlock + 1> block{};
+  for (std::size_t start = 0; start < bytes.size(); start += largestBlock) {
+    const std::size_t size = std::min(largestBlock, bytes.size() - start);
+    block[0] = static_cast<GifByteType>(size);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), size, block.begin() + 1);
+    check(start == 0 ? EGifPutCode(gif_.get(), 0, block.data())
+                     : EGifPutCodeNext(gif_.get(), block.data()),
+          "pixels");
+  }
+  check(EGifPutCodeNext(gif_.get(), nullptr), "pixels");
 }
 
 void GifStream::finish() {

@@ -1,13 +1,18 @@
 #pragma once
 // An animated GIF written as it goes through giflib's encoder: the 16-colour
 // palette as its global colour table, then one frame at a time, each a
-// rectangle of colour indices drawn over what the frames before left.
+// rectangle of colour indices drawn over what the frames before left. giflib
+// writes the file's blocks; the frames' pixels are compressed here
+// (host/clip/lzw_codes.h), several times faster than giflib's own hashing.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
+
+#include "host/clip/lzw_codes.h"
 
 struct GifFileType;
 
@@ -28,6 +33,13 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
+// How a frame is shown: for how long, and which colour index, if any, stands
+// for "as the frames before left it".
+struct FrameLook {
+  int delay = 0;  // hundredths of a second, 0-65535
+  std::optional<std::uint8_t> transparent;
+};
+
 // Where the GIF's bytes go: takes them all, or says false when it cannot.
 using ByteSink = std::function<bool(std::span<const std::uint8_t> bytes)>;
 
@@ -44,9 +56,9 @@ class GifStream {
   GifStream& operator=(const GifStream&) = delete;
 
   // Writes a frame: the area's pixels, each `scale` x `scale` pixels of the
-  // picture (the area given unscaled), shown for `delay` hundredths of a
-  // second (0-65535). Throws GifError.
-  void putFrame(const Area& area, int scale, int delay, const RowOf& rowOf);
+  // picture (the area given unscaled), shown as `look` says. Throws
+  // GifError.
+  void putFrame(const Area& area, int scale, const FrameLook& look, const RowOf& rowOf);
 
   // Writes the end of the file. Throws GifError.
   void finish();
@@ -58,9 +70,13 @@ class GifStream {
   };
 
   void check(int result, const char* what);
+  // Writes the frame's codes in blocks of at most 255 bytes.
+  void putCodes();
 
   ByteSink sink_;
   std::unique_ptr<GifFileType, Close> gif_;
+  LzwCodes codes_;
+  std::vector<std::uint8_t> line_;  // a row of a frame drawn larger
 };
 
 // The longest a GIF frame can be shown, in hundredths of a second.
