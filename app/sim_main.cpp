@@ -16,6 +16,7 @@
 
 #include "host/clip/clip_observer.h"
 #include "host/clip/clip_recorder.h"
+#include "host/clip/gif_stream.h"
 #include "host/clip/stream_sink.h"
 #include "host/headless/picture_file.h"
 #include "host/headless/progress_line.h"
@@ -147,7 +148,37 @@ host::clip::ClipSettings clipSettings(const Options& options) {
     throw app::UsageError("--gif-to: the clip ends at " + formatMilliseconds(*settings.to) +
                           " ms, before it starts at " + formatMilliseconds(settings.from) + " ms");
   }
+  if (settings.to && *settings.to == settings.from) {
+    throw app::UsageError("--gif-to: the clip ends at " + formatMilliseconds(*settings.to) +
+                          " ms, where it starts: a clip of no length shows nothing");
+  }
   return settings;
+}
+
+// A clip that would end after the run stops is refused before the run.
+void checkClipWithinRun(const host::clip::ClipSettings& clip, const Script& script) {
+  const platform::Nanoseconds stop = stopTime(script);
+  if (clip.to && *clip.to > stop) {
+    throw app::UsageError("--gif-to: the clip ends at " + formatMilliseconds(*clip.to) +
+                          " ms, after the run stops at " + formatMilliseconds(stop) + " ms");
+  }
+}
+
+// Runs with the clip written as the run goes, and ends it. The encoder says
+// only that a write failed: the output tells which file and why.
+RunResult runWithClip(ScriptRun& run, const Outputs& outputs,
+                      const host::clip::ClipSettings& clip) {
+  Output* const gif = outputs.gif.get();
+  try {
+    std::optional<host::clip::ClipObserver> clipObserver;
+    if (gif) clipObserver.emplace(host::clip::streamSink(gif->stream()), clip, run);
+    const RunResult result = runWatchingOutputs(run, outputs.all());
+    if (clipObserver) clipObserver->finish(result.virtualTime);
+    return result;
+  } catch (const host::clip::GifError&) {
+    if (gif != nullptr && !gif->failure().empty()) throw host::output::OutputError(gif->failure());
+    throw;
+  }
 }
 
 // The run, and its outputs written and published; returns the exit status.
@@ -167,10 +198,12 @@ int runAndPublish(const Script& script, const host::clip::ClipSettings& clip,
   if (trace) run.addObserver(traceWriter.emplace(trace->stream()));
   std::optional<CheckpointWriter> checkpointWriter;
   if (checkpoints) run.addObserver(checkpointWriter.emplace(checkpoints->stream()));
-  std::optional<host::clip::ClipObserver> clipObserver;
-  if (gif) clipObserver.emplace(host::clip::streamSink(gif->stream()), clip, run);
-  const RunResult result = runWatchingOutputs(run, outputs.all());
-  if (clipObserver) clipObserver->finish(result.virtualTime);
+  const RunResult result = runWithClip(run, outputs, clip);
+  if (gif && clip.to && result.virtualTime < *clip.to) {
+    std::cerr << "kiemura-sim: the program ended at " << formatMilliseconds(result.virtualTime)
+              << " ms, before --gif-to " << formatMilliseconds(*clip.to)
+              << " ms: the clip ends there\n";
+  }
   if (checkpointWriter) {
     checkpointWriter->finish(run.record(), run.machine(), result.outcome == Outcome::ProgramEnded);
   }
@@ -193,6 +226,7 @@ int simulate(const Options& options) {
   }
   const host::clip::ClipSettings clip = clipSettings(options);
   const Script script = loadScript(options);
+  if (!options.gif.empty()) checkClipWithinRun(clip, script);
   const Outputs outputs = openOutputs(options);
   try {
     return runAndPublish(script, clip, pictureFormat, outputs);

@@ -201,13 +201,16 @@ TEST_F(GifOutputTest, AWaitLongerThanAGifDelayGoesOnInFurtherFrames) {
   expectScreensAt(gif, "wait.txt", 0, {500, 700000, 700500}, 1);
 }
 
-TEST_F(GifOutputTest, ARunThatEndsAtOnceIsOneFrame) {
-  const DecodedGif gif = gifOf("game.txt", "--stop 0");
-  ASSERT_EQ(gif.frames().size(), 1u);
-  EXPECT_EQ(gif.frames()[0].width, pictureWidth);
-  EXPECT_EQ(gif.frames()[0].height, pictureHeight);
-  EXPECT_EQ(gif.duration(), 0);
-  expectScreensAt(gif, "game.txt", 0, {0}, 1);
+TEST_F(GifOutputTest, AClipToPastTheProgramsEndEndsThereAndSaysSo) {
+  // Esc leaves the program at about 5 s; the run would stop at 65.05 s.
+  const Outcome outcome = sim("game.txt --gif clip.gif --gif-from 4000 --gif-to 6000");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind("kiemura-sim: the program ended at 5", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find(" ms, before --gif-to 6000 ms: the clip ends there\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+  EXPECT_EQ(DecodedGif(file("clip.gif")).duration(), 100);
 }
 
 TEST_F(GifOutputTest, BadOptionsGiveStatusTwoAndLeaveTheOldFile) {
@@ -221,6 +224,11 @@ TEST_F(GifOutputTest, BadOptionsGiveStatusTwoAndLeaveTheOldFile) {
       {"--gif clip.gif --gif-to 1.0000001", "--gif-to"},
       {"--gif clip.gif --gif-from 300 --gif-to 200", "--gif-to"},
       {"--gif clip.gif --gif-from 9000", "9000 ms"},
+      // A clip of no length, asked for or the run's own.
+      {"--gif clip.gif --gif-from 5000 --gif-to 5000", "where it starts: a clip of no length"},
+      {"--gif clip.gif --stop 0", "where the clip starts: a clip of no length"},
+      // Past the run's stop (60 s after the last key event, at 5.05 s).
+      {"--gif clip.gif --gif-to 65050.000001", "after the run stops at 65050 ms"},
       {"--gif nowhere/clip.gif", "nowhere/clip.gif"},
   };
   for (const auto& [options, message] : cases) {

@@ -129,6 +129,8 @@ TEST_F(SimOutputsTest, AWriteThatFailsMidRunStopsTheRunThere) {
       {"checkpoints on a full device", {"--checkpoints", "full"}, "--trace"},
       {"a trace on a full device", {"--trace", "full"}, "--checkpoints"},
       {"a trace on a full disk", {"--trace", "disk/t.jsonl"}, "--checkpoints"},
+      // Told by name, not as the encoder's "Write failed".
+      {"a GIF on a full device", {"--gif", "full"}, "--checkpoints"},
   };
   for (const StreamFailureCase& c : cases) {
     std::vector<std::string> arguments{"games.txt", "--record", "record.json", c.witness, "-"};

@@ -231,6 +231,10 @@ void ClipRecorder::finish(platform::Nanoseconds end) {
                     " ms");
   }
   const platform::Nanoseconds clipEnd = settings_.to ? std::min(end, *settings_.to) : end;
+  if (clipEnd == settings_.from) {
+    throw ClipError("the run ended at " + run::formatMilliseconds(end) +
+                    " ms, where the clip starts: a clip of no length shows nothing");
+  }
   writePending(clipEnd);
   gif_.finish();
 }

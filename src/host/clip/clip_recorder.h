@@ -20,7 +20,7 @@
 
 namespace host::clip {
 
-// The run ended before the clip began.
+// The run ended before the clip began, or where it began.
 class ClipError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -55,7 +55,7 @@ class ClipRecorder {
 
   // Ends the GIF at the run's end, `end`: the last frame is shown until the
   // clip's end. Throws ClipError, naming both times, when the run ended
-  // before the clip's first instant.
+  // before the clip's first instant or at it (a clip of no length).
   void finish(platform::Nanoseconds end);
 
  private:
