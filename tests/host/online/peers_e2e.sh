@@ -6,7 +6,9 @@
 # those checkpoints, and both players' keys are in it; a joiner killed and
 # started again takes back its seat and ends with the same files, and so
 # does a host killed and started again with its session code; a joiner that
-# never comes back ends the host's session on a fault, exit status 1.
+# never comes back ends the host's session on a fault, exit status 1; a host
+# whose checkpoints cannot be written says so at once, plays on, and ends
+# with status 1, its old replay kept.
 # Command lines that make no sense are refused with one line and exit
 # status 2.
 #
@@ -153,6 +155,32 @@ wait "$alone_pid" || status=$?
 [ "$(tail -1 "$work/alone.host.log")" = "kiemura-peer: the session ended: the friend left" ] ||
   { cat "$work/alone.host.log"; fail "alone: the host did not say why"; }
 grep -q ' press \(left\|right\)$' "$work/alone.host.txt" || fail "alone: the host's replay was not kept"
+
+step "a host whose checkpoints cannot be written: told at once, played through, exit status 1, no file replaced"
+if mknod "$work/full" c 1 7 2>/dev/null; then
+  printf 'an older replay\n' >"$work/full.host.txt"
+  "$peer" --host --relay "127.0.0.1:$relay_port" --record "$work/full.host.txt" \
+    --checkpoints "$work/full" "$replay" >"$work/full.host.log" 2>&1 &
+  full_pid=$!
+  pids+=("$full_pid")
+  join=$(await_line "$work/full.host.log" '.*the friend joins with: kiemura --join \(.*\)$') ||
+    fail "full: the host told no way to join"
+  # shellcheck disable=SC2086
+  "$peer" --join $join "$replay" >"$work/full.join.log" 2>&1 &
+  full_join=$!
+  pids+=("$full_join")
+  wait "$full_join" || { cat "$work/full.join.log"; fail "full: the joiner's session did not go through"; }
+  status=0
+  wait "$full_pid" || status=$?
+  [ "$status" -eq 1 ] || { cat "$work/full.host.log"; fail "full: exit status $status"; }
+  told=$(grep -n "^kiemura-peer: cannot write $work/full: No space left on device$" "$work/full.host.log" | cut -d: -f1)
+  ended=$(grep -n "the session ended: the host's script ended" "$work/full.host.log" | cut -d: -f1)
+  [ "$(grep -c 'cannot write' "$work/full.host.log")" -eq 1 ] && [ -n "$ended" ] && [ "$told" -lt "$ended" ] ||
+    { cat "$work/full.host.log"; fail "full: the failure was not told once, before the session ended"; }
+  [ "$(cat "$work/full.host.txt")" = "an older replay" ] || fail "full: the old replay was replaced"
+else
+  echo "device nodes cannot be made here: skipped"
+fi
 
 step "a join with no such game: one line, exit status 1"
 status=0
