@@ -56,8 +56,9 @@ TEST(NetworkFuzzInputs, EveryKnownMessageIsTakenOrRefusedAsItShould) {
   }
   // The seeds are messages the reader takes, one of each kind.
   for (const auto& [name, bytes] : knownInputs("message")) {
-    if (name.find("fixtures") == std::string::npos)
+    if (name.find("fixtures") == std::string::npos) {
       EXPECT_NO_THROW(net::decode(textOf(bytes))) << name;
+    }
   }
 }
 
