@@ -213,7 +213,9 @@ int runAndPublish(const Script& script, const host::clip::ClipSettings& clip,
   if (record) record->stream() << recordJsonText(run.record());
   // None replaces its file unless all have been written.
   host::output::publishAll(outputs.all());
-  std::cout << summaryLine(result) << '\n';
+  // On standard error, so that an output given as "-" holds its own bytes
+  // alone.
+  std::cerr << summaryLine(result) << '\n';
   return 0;
 }
 

@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 "$maker" "$games" "$work/replay.txt"
 
 # The ticks and the virtual time, from a run with a trace (not timed).
-"$sim" "$work/replay.txt" --trace "$work/trace.jsonl" >"$work/summary"
+"$sim" "$work/replay.txt" --trace "$work/trace.jsonl" 2>"$work/summary"
 ticks=$(wc -l <"$work/trace.jsonl")
 virtual_ms=$(sed -n 's/.*virtual time \([0-9.]*\) ms.*/\1/p' "$work/summary")
 
@@ -31,7 +31,7 @@ virtual_ms=$(sed -n 's/.*virtual time \([0-9.]*\) ms.*/\1/p' "$work/summary")
 median_run() {
   for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    "$sim" "$1" >/dev/null
+    "$sim" "$1" 2>/dev/null
     end=$(date +%s%N)
     echo $((end - start))
   done | sort -n | sed -n "$(((runs + 1) / 2))p"

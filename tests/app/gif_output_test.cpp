@@ -87,7 +87,7 @@ class GifOutputTest : public SimAppTest {
   DecodedGif gifOf(const std::string& script, const std::string& options) const {
     const Outcome outcome = sim(script + " --gif clip.gif " + options);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "");
     return DecodedGif(file("clip.gif"));
   }
 
@@ -209,7 +209,9 @@ TEST_F(GifOutputTest, AClipToPastTheProgramsEndEndsThereAndSaysSo) {
   EXPECT_NE(outcome.err.find(" ms, before --gif-to 6000 ms: the clip ends there\n"),
             std::string::npos)
       << outcome.err;
-  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1);
+  // The note, then the summary line.
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
+  EXPECT_NE(outcome.err.find("\nprogram ended, exit status 0, "), std::string::npos) << outcome.err;
   EXPECT_EQ(DecodedGif(file("clip.gif")).duration(), 100);
 }
 

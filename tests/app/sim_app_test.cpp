@@ -21,8 +21,9 @@ TEST_F(SimAppTest, EscOnTheSettingsScreenRunsToProgramEnd) {
   const Outcome outcome =
       sim("esc.txt --screen screen.pgm --text screen.txt --record record.json --trace trace.jsonl");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out.rfind("program ended, exit status 0, virtual time ", 0), 0u) << outcome.out;
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err.rfind("program ended, exit status 0, virtual time ", 0), 0u) << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
 
   EXPECT_EQ(fs::file_size(file("screen.pgm")), std::string("P5\n640 400\n15\n").size() + 640 * 400);
   const std::string text = contents(file("screen.txt"));
@@ -39,7 +40,7 @@ TEST_F(SimAppTest, EscOnTheSettingsScreenRunsToProgramEnd) {
 TEST_F(SimAppTest, ReadsTheScriptFromStandardInputAndTakesOverrides) {
   const Outcome outcome = sim("--seed 5 --clock 23:00:00 --stop 300 --record record.json -", "");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out.rfind("stop time reached, virtual time 300", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.err.rfind("stop time reached, virtual time 300", 0), 0u) << outcome.err;
   EXPECT_TRUE(fs::exists(file("record.json")));
 }
 
@@ -77,6 +78,11 @@ TEST_F(SimAppTest, ErrorsGiveStatusTwoAMessageAndNoOutput) {
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.arguments << ": " << outcome.err;
     EXPECT_FALSE(fs::exists(file("record.json"))) << c.arguments;
   }
+  // A script that is not one is told with its file and line, in the
+  // program's one line.
+  const Outcome bad = sim("bad.txt");
+  EXPECT_EQ(bad.err.rfind("kiemura-sim: bad.txt:3: ", 0), 0u) << bad.err;
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }
 
 // What is wrong with a command line is one line in the program's words, none
@@ -140,14 +146,29 @@ TEST_F(SimAppTest, AJumpGoesNoFurtherThanTheStop) {
   write("skip.txt", "at 100 skip-to 999999999999\nstop 172800000\n");
   const Outcome outcome = sim("skip.txt --gif clip.gif");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out.rfind("stop time reached, virtual time 172800000.", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.err.rfind("stop time reached, virtual time 172800000.", 0), 0u) << outcome.err;
   EXPECT_LT(fs::file_size(file("clip.gif")), 64u * 1024);
+}
+
+// An output given as "-" is standard output, and holds its own bytes alone:
+// the summary line goes to standard error.
+TEST_F(SimAppTest, AnOutputOnStandardOutputHoldsItsOwnBytesAlone) {
+  write("game.txt", "at 100 press enter\nat 150 release enter\nat 2000 press esc\nstop 3000\n");
+  for (const char* option : {"--trace", "--checkpoints", "--record", "--text", "--gif"}) {
+    const Outcome toFile = sim(std::string("game.txt ") + option + " file.out");
+    const Outcome toOutput = sim(std::string("game.txt ") + option + " -");
+    ASSERT_EQ(toFile.status, 0) << option << ": " << toFile.err;
+    ASSERT_EQ(toOutput.status, 0) << option << ": " << toOutput.err;
+    EXPECT_FALSE(contents(file("file.out")).empty()) << option;
+    EXPECT_EQ(toOutput.out, contents(file("file.out"))) << option;
+    EXPECT_EQ(toOutput.err, toFile.err) << option;
+    EXPECT_EQ(toOutput.err.rfind("stop time reached, virtual time 300", 0), 0u) << toOutput.err;
+  }
 }
 
 // Standard output that cannot be written is a failure, told in one line.
 TEST_F(SimAppTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
-  write("good.txt", "at 100 press esc\n");
-  for (const char* arguments : {"good.txt", "--help", "--version"}) {
+  for (const char* arguments : {"--help", "--version"}) {
     const Outcome outcome = sim(arguments, "", "/dev/full");
     EXPECT_EQ(outcome.status, 1) << arguments;
     EXPECT_EQ(outcome.err, "kiemura-sim: cannot write standard output: No space left on device\n")

@@ -52,8 +52,10 @@ TEST_F(SimOutputsTest, WhatIsNotARegularFileIsWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file(null));
   EXPECT_TRUE(fs::is_symlink(file("link.json")));
   EXPECT_EQ(contents(file("real.json")).rfind('{', 0), 0u);
-  // The screen's text, then the summary, on standard output.
-  EXPECT_NE(ended.out.find("program ended"), std::string::npos);
+  // The screen's text alone on standard output, the summary on standard
+  // error.
+  EXPECT_EQ(ended.out.find("program ended"), std::string::npos);
+  EXPECT_NE(ended.err.find("program ended"), std::string::npos);
   EXPECT_GT(ended.out.size(), 25u * 80u);
   EXPECT_EQ(names(), (Names{"esc.txt", "link.json", "long.txt", "null", "real.json"}));
 }

@@ -33,8 +33,8 @@ SimulatorRun runSimulator(const std::string& name, const std::string& script) {
   const int raw = std::system(command.c_str());
   SimulatorRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.summary = contentsOf(folder / "stdout");
-  run.errors = contentsOf(folder / "stderr");
+  run.output = contentsOf(folder / "stdout");
+  run.summary = contentsOf(folder / "stderr");
   run.text = contentsOf(folder / "text.txt");
   const std::string record = contentsOf(folder / "record.json");
   if (!record.empty()) run.record = nlohmann::json::parse(record);

@@ -14,8 +14,9 @@ namespace cycle_test {
 // NOLINTNEXTLINE(bugprone-exception-escape)
 struct SimulatorRun {
   int status = -1;      // the simulator's exit status
-  std::string summary;  // its standard output
-  std::string errors;   // its standard error
+  std::string output;   // its standard output: nothing, as no output is "-"
+  std::string summary;  // its standard error: the summary line, or what is
+                        // wrong
   std::string text;     // --text: the screen's characters and colours
   nlohmann::json record;
 };

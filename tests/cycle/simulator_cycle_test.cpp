@@ -48,10 +48,11 @@ class ScenarioTest : public ::testing::TestWithParam<Scenario> {};
 TEST_P(ScenarioTest, LeavesItsScreenAndRecord) {
   const Scenario& scenario = GetParam();
   const SimulatorRun run = runSimulator(scenario.name, scenario.script);
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.status, 0) << run.summary;
   const std::string expected =
       scenario.programEnds ? "program ended, exit status 0, " : "stop time reached, ";
   EXPECT_EQ(run.summary.rfind(expected, 0), 0u) << run.summary;
+  EXPECT_EQ(run.output, "");
 
   const TextScreen screen(run.text);
   for (const Shown& shown : scenario.shown) {
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScenarioTest, ::testing::ValuesIn(scenarios),
 
 TEST(FirstSettingsScreen, MatchesItsTextAndColours) {
   const SimulatorRun run = runSimulator("FirstSettingsScreen", "stop 100\n");
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.status, 0) << run.summary;
   EXPECT_EQ(run.text, contentsOf(KIEMURA_CYCLE_FIXTURES "/first_settings_screen.txt"));
   const std::vector<double> values{2, 10, 30, 1000, 20, 0, 20, 1};
   EXPECT_EQ(run.record.at("AR!").get<std::vector<double>>(), values);

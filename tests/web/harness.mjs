@@ -2,7 +2,7 @@
 // port of 127.0.0.1, Debian's Chromium driven by playwright-core, and the
 // simulator run on the same replays for the expected results.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -151,7 +151,10 @@ export function simulate(script, { stop, picture = 'pgm' } = {}) {
     const args = [scriptFile, '--record', path.join(dir, 'record.json'), '--text', path.join(dir, 'text.txt'),
       '--screen', path.join(dir, 'screen.' + picture)];
     if (stop !== undefined) args.push('--stop', stop);
-    const summary = execFileSync(simulator, args, { encoding: 'utf8' }).trim();
+    // The summary line is the simulator's standard error.
+    const run = spawnSync(simulator, args, { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error('kiemura-sim: exit status ' + run.status + ': ' + run.stderr);
+    const summary = run.stderr.trim();
     return {
       summary,
       record: fs.readFileSync(path.join(dir, 'record.json'), 'utf8'),
