@@ -17,6 +17,7 @@
   const joinCode = document.getElementById('join-code');
   const relayField = document.getElementById('relay');
   const leaveButton = document.getElementById('leave-online');
+  const usePads = document.getElementById('use-pads');
   const SETTINGS_HEIGHT = 400;
   const ONLINE_KIND = 4;
   // The page's address: ?join=CODE joins that game at once, ?relay=ws://HOST:PORT/
@@ -370,6 +371,9 @@
       gameEnds += 1;
     });
     game.on('pads', showPads);
+    game.on('pads-listening', () => showPads([]));
+    usePads.addEventListener('click', () => game.listenForPads());
+    showPads([]);
     game.on('online', (status) => {
       online = status;
       if (status.connection === 'connected') onlineStarted = true;
@@ -417,13 +421,16 @@
     return game;
   }
 
-  // The line that says which gamepad plays for which player.
+  // The line that says which gamepad plays for which player, or, while the
+  // page listens for pads and has none, how one comes to play.
   function showPads(playing) {
     const named = (pad) => (pad.name ? '“' + pad.name + '”' : 'number ' + (pad.index + 1));
-    padsLine.textContent = playing
-      .map((pad, i) => (i === 0 ? 'Gamepad ' : 'gamepad ') + named(pad) + ' plays for player ' + pad.player)
-      .join('; ') + (playing.length ? '.' : '');
-    padsLine.hidden = playing.length === 0;
+    padsLine.textContent = playing.length
+      ? playing.map((pad, i) => (i === 0 ? 'Gamepad ' : 'gamepad ') + named(pad) + ' plays for player ' + pad.player)
+        .join('; ') + '.'
+      : 'Press a button of the gamepad to play with it.';
+    padsLine.hidden = playing.length === 0 && !(game && game.listeningForPads());
+    usePads.hidden = !game || game.listeningForPads();
   }
 
   // Why the game cannot start, in words.

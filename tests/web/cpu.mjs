@@ -1,13 +1,16 @@
-// Measures the page's CPU use: the main thread's task time, from Chromium's
-// performance metrics, over ten seconds each, side by side with two
-// yardsticks. A run of it measures, in order: a blank page; the settings
+// Measures the page's CPU use over ten seconds each, two ways: the whole
+// browser (every process of it, from /proc: the page's renderer and the
+// browser's own work for it, its GPU and network services) and the page's
+// main thread alone (its task time, from Chromium's performance metrics);
+// side by side with two yardsticks. A run of it measures, in order: a blank page; the settings
 // screen, left alone (from 5 s after the page loaded); a game (the worm circling with Left held); a page that
 // only draws the game's picture as the game's page does (picture_yardstick.html,
 // at the frames a second and rows a frame the game just drew); then the
 // same settings screen and game on the host's page of an online game with a
 // second page through kiemura-relay, at 0 and 150 ms round trip, the friend
 // steering now and then so that the host's game goes back, and what going
-// back cost in the page. Each run prints one line each; at the end, the
+// back cost in the page. The friend's page is in a browser of its own, so
+// that the measured browser holds the host's page alone. Each run prints one line each; at the end, the
 // medians over the runs and the ratios the goals are about.
 //
 //   node cpu.mjs [RUNS]   (3 unless given; after make web and the native
@@ -17,6 +20,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { browserSeconds, launchedBrowser } from './browser_cpu.mjs';
 import { hold, openGame, startBrowser, waitForState } from './harness.mjs';
 import { meet, startDelay, startRelay, waitForPicture } from './online.mjs';
 
@@ -38,17 +42,26 @@ async function taskSeconds(client) {
   return metrics.find((metric) => metric.name === 'TaskDuration').value;
 }
 
-// The share of one core over the measurement, while `meanwhile` runs.
-// (noted as the figure `what`).
+// The measured browser's root process.
+let measuredRoot = 0;
+
+// The share of one core over the measurement, while `meanwhile` runs, of
+// the whole browser and of the page's main thread (noted as the figures
+// `what` and `what, main thread`).
 async function measure(page, client, what, meanwhile = async () => {}) {
   const startTask = await taskSeconds(client);
+  const startWhole = browserSeconds(measuredRoot);
   const start = Date.now();
   await Promise.all([page.waitForTimeout(seconds * 1000), meanwhile()]);
   const used = (await taskSeconds(client)) - startTask;
+  const whole = browserSeconds(measuredRoot) - startWhole;
   const wall = (Date.now() - start) / 1000;
-  const share = (100 * used) / wall;
+  const share = (100 * whole) / wall;
+  const mainShare = (100 * used) / wall;
   note(what, share);
-  console.log(`${what}: ${share.toFixed(2)} % of one core (${used.toFixed(2)} s in ${wall.toFixed(1)} s)`);
+  note(what + ', main thread', mainShare);
+  console.log(`${what}: ${share.toFixed(2)} % of one core, the whole browser; ` +
+    `${mainShare.toFixed(2)} % its main thread (${whole.toFixed(2)} s and ${used.toFixed(2)} s in ${wall.toFixed(1)} s)`);
 }
 
 async function measured(page) {
@@ -61,6 +74,8 @@ async function measureBlank(browser) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await context.newPage();
   await page.goto('about:blank');
+  // As long as the game's page is left before its measure.
+  await page.waitForTimeout(settle);
   await measure(page, await measured(page), 'blank page');
   await context.close();
 }
@@ -124,10 +139,10 @@ async function friendSteers(joiner) {
   }
 }
 
-async function measureOnline(browser, url, relay, roundTrip) {
+async function measureOnline(browser, friendBrowser, url, relay, roundTrip) {
   const delay = await startDelay(relay.port, roundTrip / 4);
   try {
-    const { host, joiner } = await meet(browser, url, delay.url);
+    const { host, joiner } = await meet(browser, url, delay.url, friendBrowser);
     const client = await measured(host);
     await measure(host, client, `online, ${roundTrip} ms round trip, settings screen`);
     for (let row = 0; row < 7; ++row) await hold(host, 'ArrowDown', 60);
@@ -169,16 +184,25 @@ function summary() {
   for (const [name, values] of figures) {
     console.log(`  ${name}: ${of(name).toFixed(2)} %  (${values.map((v) => v.toFixed(2)).join(', ')})`);
   }
-  const game = of('game running');
-  console.log(`settings screen above a blank page: ${(of('settings screen') - of('blank page')).toFixed(2)} points (goal: at most 0.5)`);
-  console.log(`game against drawing the picture alone: ${(game / of('drawing the picture alone')).toFixed(2)} times (goal: at most 1.5)`);
-  for (const roundTrip of [0, 150]) {
-    const online = of(`online, ${roundTrip} ms round trip, game running`);
-    console.log(`online game at ${roundTrip} ms against the offline game: ${(online / game).toFixed(2)} times (goal: at most 1.5)`);
+  // The goals are the whole browser's; the main thread's alone beside them.
+  for (const [part, suffix] of [['the whole browser', ''], ['the main thread', ', main thread']]) {
+    const at = (name) => of(name + suffix);
+    const game = at('game running');
+    console.log(`${part}:`);
+    console.log(`  settings screen above a blank page: ${(at('settings screen') - at('blank page')).toFixed(2)} points (goal: at most 0.5)`);
+    console.log(`  game against drawing the picture alone: ${(game / at('drawing the picture alone')).toFixed(2)} times (goal: at most 1.2)`);
+    for (const roundTrip of [0, 150]) {
+      const online = at(`online, ${roundTrip} ms round trip, game running`);
+      const settings = at(`online, ${roundTrip} ms round trip, settings screen`);
+      console.log(`  online game at ${roundTrip} ms against the offline game: ${(online / game).toFixed(2)} times (goal: at most 1.3)`);
+      console.log(`  online settings screen at ${roundTrip} ms above the offline one: ${(settings - at('settings screen')).toFixed(2)} points (goal: at most 1)`);
+    }
   }
 }
 
-const session = await startBrowser();
+const { launched: session, root } = await launchedBrowser(startBrowser);
+measuredRoot = root;
+const friend = await startBrowser();
 const relay = await startRelay();
 try {
   for (let run = 1; run <= runs; ++run) {
@@ -186,10 +210,11 @@ try {
     await measureBlank(session.browser);
     const drawn = await measureOffline(session.browser, session.url);
     if (drawn) await measurePicture(session.browser, session.url, drawn);
-    for (const roundTrip of [0, 150]) await measureOnline(session.browser, session.url, relay, roundTrip);
+    for (const roundTrip of [0, 150]) await measureOnline(session.browser, friend.browser, session.url, relay, roundTrip);
   }
   summary();
 } finally {
   relay.close();
+  await friend.close();
   await session.close();
 }

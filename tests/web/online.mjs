@@ -103,14 +103,15 @@ export async function waitFor(page, what, test, timeout = 20000) {
 }
 
 // The host's page and the joiner's, meeting through the relay at `relayUrl`:
-// the host clicks Host a game online, the joiner opens the link it shows.
-// Both stand connected on the settings screen. { host, joiner, code }.
-export async function meet(browser, url, relayUrl) {
+// the host clicks Host a game online, the joiner opens the link it shows
+// (in `joinerBrowser` when given). Both stand connected on the settings
+// screen. { host, joiner, code }.
+export async function meet(browser, url, relayUrl, joinerBrowser = browser) {
   const host = await openGame(browser, url + '?relay=' + encodeURIComponent(relayUrl));
   await host.click('#host-online');
   const waiting = await waitFor(host, 'a session code', (s) => s.online?.code);
   const link = await host.getAttribute('#join-link', 'href');
-  const joiner = await openGame(browser, link);
+  const joiner = await openGame(joinerBrowser, link);
   for (const page of [host, joiner]) {
     await waitFor(page, 'the friend', (s) => s.online?.connection === 'connected' && s.state.pictureHeight === 400);
     await page.focus('#game');

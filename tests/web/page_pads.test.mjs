@@ -44,7 +44,21 @@ function scriptedPads() {
       pads[index].axes[axis] = value;
     },
   };
-  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => pads.slice() });
+  // What the page asked of the browser's gamepads: each of those has the
+  // browser poll its pads.
+  window.padsAsked = { reads: 0, listeners: 0 };
+  Object.defineProperty(navigator, 'getGamepads', {
+    configurable: true,
+    value: () => {
+      window.padsAsked.reads += 1;
+      return pads.slice();
+    },
+  });
+  const listen = window.addEventListener;
+  window.addEventListener = function (type, ...rest) {
+    if (type === 'gamepadconnected' || type === 'gamepaddisconnected') window.padsAsked.listeners += 1;
+    return listen.call(this, type, ...rest);
+  };
 }
 
 const SOUTH = 0;
@@ -104,8 +118,30 @@ describe('gamepads in the page', () => {
     await session?.close();
   });
 
+  it('neither listens for pads nor reads them until asked, and from the start once it has had one', async () => {
+    const fresh = await openGame(session.browser, session.url, {}, scriptedPads);
+    await waitForState(fresh, 'the settings screen', (s) => s.pictureHeight === 400);
+    await fresh.evaluate(() => window.testPads.plug(0, 'Unheard Pad'));
+    await fresh.waitForTimeout(300);
+    assert.deepEqual(await fresh.evaluate(() => window.padsAsked), { reads: 0, listeners: 0 });
+    assert.ok(await fresh.isHidden('#pads'));
+    // Asked, it finds the pad already there and remembers it.
+    await fresh.click('#use-pads');
+    await fresh.waitForFunction(() => /“Unheard Pad” plays for player 1/.test(document.getElementById('pads').textContent));
+    assert.ok(await fresh.isHidden('#use-pads'));
+    const again = await fresh.context().newPage();
+    await again.goto(session.url);
+    await again.evaluate(() => window.kiemuraTest.ready);
+    assert.ok(await again.evaluate(() => window.padsAsked.listeners > 0), 'a later visit listens from the start');
+    assert.ok(await again.isHidden('#use-pads'));
+    await fresh.context().close();
+  });
+
   it('says which pad plays for which player', async () => {
     assert.ok(await page.isHidden('#pads'));
+    await page.click('#use-pads');
+    await page.waitForFunction(() => document.getElementById('pads').textContent === 'Press a button of the gamepad to play with it.');
+    await page.focus('#game');
     await page.evaluate(() => {
       window.testPads.plug(1, 'Second Pad');
       window.testPads.plug(0, 'First Pad');

@@ -26,7 +26,9 @@ Module.kiemuraPage = (function () {
   const runs = [];
   const questions = [];
   const asked = [];
-  const listeners = { 'run-started': [], 'run-ended': [], 'game-ended': [], picture: [], pads: [], online: [] };
+  const listeners = {
+    'run-started': [], 'run-ended': [], 'game-ended': [], picture: [], pads: [], 'pads-listening': [], online: [],
+  };
   // The online game's WebSocket and what it did that the host has not taken
   // yet; the player's wish to leave that game.
   let socket = null;
@@ -46,6 +48,14 @@ Module.kiemuraPage = (function () {
   // The animation frame at which the gamepads are read next (0: none asked
   // for): they are read at every frame only while the browser has a pad.
   let padFrame = 0;
+  // A page that listens for gamepads, or once reads them, has the browser
+  // poll its pads for as long as it is open, which costs the machine a few
+  // points of a core even with none there. So the page listens only for a
+  // player who plays with one: from the start where this browser has had a
+  // pad on the page before (remembered), else once the player asks to
+  // (listenForPads, the page's Play with a gamepad button).
+  const PADS_REMEMBERED = 'kiemura.gamepads';
+  let listeningForPads = false;
   // The host waiting for the page (waitForPage): what resumes it, and the
   // timer that resumes it when nothing comes first.
   let resumeHost = null;
@@ -163,6 +173,36 @@ Module.kiemuraPage = (function () {
     if (!padFrame) padFrame = requestAnimationFrame(readPadsEachFrame);
   }
 
+  function padsRemembered() {
+    try {
+      return localStorage.getItem(PADS_REMEMBERED) === 'yes';
+    } catch (error) {
+      return false;  // no storage for the page: it asks again
+    }
+  }
+
+  function rememberPads() {
+    try {
+      localStorage.setItem(PADS_REMEMBERED, 'yes');
+    } catch (error) {
+      // no storage for the page: it asks again at the next visit
+    }
+  }
+
+  function padCame() {
+    rememberPads();
+    readPadsFromNextFrame();
+  }
+
+  function listenForPads() {
+    if (listeningForPads) return;
+    listeningForPads = true;
+    window.addEventListener('gamepadconnected', padCame);
+    window.addEventListener('gamepaddisconnected', (event) => handOverPads(event.gamepad.index));
+    if (anyPad()) padCame();
+    emit('pads-listening', true);
+  }
+
   function loseFocus() {
     held.clear();
     // What the pads hold counts anew once the game has the keyboard again.
@@ -260,9 +300,7 @@ Module.kiemuraPage = (function () {
     window.addEventListener('focus', () => {
       windowFocused = true;
     });
-    window.addEventListener('gamepadconnected', readPadsFromNextFrame);
-    window.addEventListener('gamepaddisconnected', (event) => handOverPads(event.gamepad.index));
-    if (anyPad()) readPadsFromNextFrame();
+    if (padsRemembered()) listenForPads();
     document.addEventListener('visibilitychange', () => {
       hidden = document.hidden;
       if (hidden) loseFocus();
@@ -343,6 +381,10 @@ Module.kiemuraPage = (function () {
     leave,
     toggleFullScreen,
     standStill,
+    listenForPads,
+    listeningForPads() {
+      return listeningForPads;
+    },
     on(name, listener) {
       listeners[name].push(listener);
     },
@@ -523,6 +565,10 @@ Module.kiemura = (function (page) {
     // Ends the online game going on; the friend is told.
     leave: () => page.leave(),
     toggleFullScreen: () => page.toggleFullScreen(),
+    // The page hears gamepads from now on (and from the start of later
+    // visits, once a pad was heard); whether it does.
+    listenForPads: () => page.listenForPads(),
+    listeningForPads: () => page.listeningForPads(),
     // Stands the game still while the page asks or shows something over
     // it (held keys go up); false lets it go on from where it stood.
     standStill: (still) => page.standStill(!!still),
@@ -558,7 +604,8 @@ Module.kiemura = (function (page) {
       return HEAPU8.slice(data, data + length);
     },
     // 'run-started', 'run-ended', 'game-ended', 'picture', 'pads' (which
-    // gamepad plays for which player: [{ player, index, name }]), 'online'
+    // gamepad plays for which player: [{ player, index, name }]),
+    // 'pads-listening' (the page hears gamepads from now on), 'online'
     // (how the online game's connection stands: { line, code, connection }).
     on: (name, listener) => page.on(name, listener),
     // The kind of run going on ('play', 'replay', 'fast'), or null.

@@ -20,6 +20,10 @@ constexpr std::string_view leftReason = "a player left the game";
 // desktop: the page saves every third frame's worth of game.
 constexpr Nanoseconds pageSaveEvery = 48 * platform::nanosecondsPerMillisecond;
 
+// How often the settings screen looks when nothing comes: as often as the
+// session says how far it has come.
+constexpr Nanoseconds settingsLook = 50 * platform::nanosecondsPerMillisecond;
+
 net::PeerOptions optionsFor(const OnlineTarget& target) {
   net::PeerOptions options;
   options.player = target.hello.role == wire::Role::Host ? net::Player::One : net::Player::Two;
@@ -90,11 +94,7 @@ void OnlineSession::run() {
     reportCounts(now);
     if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
     reportStatus(now);
-    // One look a display frame; a frame that came late is not made up for.
-    nextFrame = std::max(nextFrame + frameInterval, page::now());
-    const Nanoseconds wait = nextFrame - page::now();
-    page::sleep(static_cast<int>((wait + platform::nanosecondsPerMillisecond - 1) /
-                                 platform::nanosecondsPerMillisecond));
+    waitForNextLook(nextFrame);
   }
   if (const platform::Machine* machine = peer_.machine()) host_.show(machine->screen());
   reportStatus(page::now());
@@ -103,6 +103,27 @@ void OnlineSession::run() {
   // The record at the end is the last checkpoint line's, which the page has.
   page::runEnded(stopped_ ? "stopped" : "ended", lineFor(peer_.status(), link_.ownConnectionLost()),
                  "");
+}
+
+void OnlineSession::waitForNextLook(Nanoseconds& nextFrame) {
+  // In a game, one look a display frame; a frame that came late is not
+  // made up for.
+  const cycle::Cycle* cycle = peer_.cycle();
+  const bool inGame = cycle != nullptr && game::inGame(cycle->next());
+  nextFrame = std::max(nextFrame + (inGame ? frameInterval : settingsLook), page::now());
+  const Nanoseconds wait = nextFrame - page::now();
+  const int milliseconds = static_cast<int>((wait + platform::nanosecondsPerMillisecond - 1) /
+                                            platform::nanosecondsPerMillisecond);
+  if (inGame) {
+    page::sleep(milliseconds);
+  } else {
+    // On the settings screen, or before the game: a look as often as the
+    // session's words of progress go, sooner when the page has something
+    // (a key of this side's player, a question, a wish to leave). Each
+    // wake of the page costs it about a millisecond, sixty a second most
+    // of a core's few points; the friend's keys wait for the next look.
+    page::waitForPage(milliseconds);
+  }
 }
 
 void OnlineSession::lookAtPage() {

@@ -38,6 +38,9 @@ class OnlineSession : public PageRun {
   // Takes what the page has waiting: keys, a question, a wish to leave or
   // another run, whether it is hidden.
   void lookAtPage();
+  // Hands the page back until the next look: the next display frame in a
+  // game, else a while or until the page has something.
+  void waitForNextLook(Nanoseconds& nextFrame);
   // This side ends the session; the friend, if any yet, is told.
   void leave();
   void takeKeys();
