@@ -9,9 +9,11 @@
 // file it cannot use.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,8 +36,6 @@ constexpr const char* program = "kiemura-peer";
 // A command line or a file it cannot use is status 2; a session that never
 // began or ended on a fault, 1.
 constexpr app::ProgramFace face(program, app::usageStatus);
-// How often the peer looks at its keys and its link.
-constexpr auto stepPause = std::chrono::milliseconds(1);
 // Outputs are written in pieces of this size as they grow.
 constexpr std::size_t outputHold = 64 * 1024;
 
@@ -63,6 +63,24 @@ bool tellFailures(const std::vector<host::output::Output*>& outputs) {
     }
   }
   return failed;
+}
+
+// When the peer next has something to do: hand on its next key at its
+// stamp, end the session at the script's stop (the host), and at the
+// latest when it tells the friend again how far it has come, taking the
+// friend's messages on the way. The game itself runs on to whenever the
+// peer wakes: with no window, nothing is to be shown in between.
+platform::Nanoseconds nextWake(const net::Peer& peer, const net::ScriptedPlayer& player,
+                               std::optional<platform::Nanoseconds> stop,
+                               platform::Nanoseconds now) {
+  platform::Nanoseconds wake = now + net::upToInterval;
+  for (const std::optional<platform::Nanoseconds> at : {player.nextAt(), stop}) {
+    if (!at) continue;
+    if (const std::optional<platform::Nanoseconds> real = peer.realTimePast(*at)) {
+      wake = std::min(wake, *real);
+    }
+  }
+  return wake;
 }
 
 std::unique_ptr<host::output::Output> openOutput(std::optional<host::output::Target> target) {
@@ -94,8 +112,9 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
   bool writesFailed = false;
   while (!session.over()) {
     const platform::Nanoseconds now = realNow();
-    player.feed(peer, now);
+    // The run first: the keys whose stamps it has reached go at once.
     session.advanceTo(now, std::cout, program);
+    player.feed(peer, now);
     // The checkpoints are written as the session goes: a write that fails
     // is told at once, and the session plays on for the other side.
     writesFailed = tellFailures(outputs) || writesFailed;
@@ -103,7 +122,10 @@ int playPeer(const Options& options, const host::online::OnlineOptions& online) 
       peer.quit("the host's script ended");
       quitting = true;
     }
-    std::this_thread::sleep_for(stepPause);
+    const std::optional<platform::Nanoseconds> ending =
+        hosts && !quitting ? std::optional(stop) : std::nullopt;
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+        std::chrono::nanoseconds(nextWake(peer, player, ending, now))));
   }
   if (!session.began()) {
     face.tell("no game: " + session.endReason());

@@ -7,6 +7,7 @@
 // peers and the tests play a committed two-player replay as two sides.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "net/peer.h"
@@ -27,6 +28,11 @@ class ScriptedPlayer {
   void feed(Peer& peer, Nanoseconds real);
   // Whether every event has been handed on.
   bool done() const { return next_ == events_.size(); }
+  // The stamp of the next event to hand on, if any.
+  std::optional<Nanoseconds> nextAt() const {
+    if (done()) return std::nullopt;
+    return events_[next_].at;
+  }
 
  private:
   std::vector<run::KeyEvent> events_;

@@ -24,6 +24,10 @@ void FriendWatch::update(net::Peer& peer, net::Nanoseconds now) {
     inbox_.pop_front();
     away_ = kind == Reply::Kind::Away;
     if (!away_) peer.rejoin(*this, now);
+    // The session sees the friend go before it hears it came back, however
+    // soon: the word that it is back waits for the next update, as the
+    // friend's away time starts when the session sees it go.
+    if (away_) break;
   }
   if (inbox_.empty() && ready_.empty() && link_.state() == net::LinkState::Closed) {
     peer.quit(link_.closedReason(), true);

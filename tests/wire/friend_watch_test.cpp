@@ -90,6 +90,34 @@ TEST(FriendWatch, AFriendAwayPausesTheGameAndBackItGoesOnExactly) {
   EXPECT_NE(replay.find(" a"), std::string::npos) << replay;
 }
 
+TEST(FriendWatch, AFriendGoneAndBackBetweenTwoLooksIsSeenGoingAndTheGameGoesOn) {
+  net::MemoryLinkPair links({40 * ms, 0, 7});
+  Side host(links.first(), net::Player::One);
+  Side joiner(links.second(), net::Player::Two);
+  bool leftSeen = false;
+  for (Nanoseconds real = 0; !(host.peer.ended() && joiner.peer.ended()); real += ms) {
+    ASSERT_LT(real, 20000 * ms);
+    links.advanceTo(real);
+    if (real == 1000 * ms) host.peer.keyDown(platform::keys::enter, real);
+    if (real == 1100 * ms) host.peer.keyUp(platform::keys::enter, real);
+    // Both words of the relay come before the session next looks.
+    if (real == 2000 * ms) {
+      for (Side* side : {&host, &joiner}) {
+        side->relayed.say(awayMessage(), true);
+        side->relayed.say(backMessage(), false);
+      }
+    }
+    if (real == 6000 * ms) host.peer.quit("the host left");
+    host.advanceTo(real);
+    joiner.advanceTo(real);
+    leftSeen = leftSeen || host.peer.status().connection == net::Connection::FriendLeft;
+  }
+  EXPECT_TRUE(leftSeen);
+  EXPECT_EQ(host.peer.status().reason, "the host left");
+  EXPECT_EQ(joiner.peer.status().reason, "the host left");
+  EXPECT_EQ(run::formatScript(joiner.peer.replay()), run::formatScript(host.peer.replay()));
+}
+
 TEST(FriendWatch, ALinkClosedForGoodEndsTheSessionWithItsReason) {
   net::MemoryLinkPair links({40 * ms, 0, 7});
   Side host(links.first(), net::Player::One);
