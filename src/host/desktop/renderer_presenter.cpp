@@ -42,28 +42,25 @@ constexpr int probeGpu = 0;
 constexpr int probeCpu = 1;
 constexpr int probeNothing = 2;
 
-// In the child: SDL in a hidden window of its own, and what its renderer
-// draws on. The window has a name of its own, so that nothing looking for
-// the game's window by its name takes this one, which goes at once.
-[[noreturn]] void probeInChild() {
-  int status = probeNothing;
-  if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-    SDL_Window* window = SDL_CreateWindow("Kiemura renderer check", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window != nullptr ? createRenderer(window) : nullptr;
-    if (renderer != nullptr) status = drawsOnCpu(renderer) ? probeCpu : probeGpu;
-  }
-  // Nothing of the game's process is finished here: no buffers flushed, no
-  // handlers run, SDL's windows go with the process.
-  _exit(status);
-}
-
 }  // namespace
 
-RendererKind probeRenderer() {
+int tryRendererInChild() {
+  // The window has a name of its own, so that nothing looking for the
+  // game's window by its name takes this one, which goes at once.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return probeNothing;
+  SDL_Window* window = SDL_CreateWindow("Kiemura renderer check", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window != nullptr ? createRenderer(window) : nullptr;
+  if (renderer == nullptr) return probeNothing;
+  return drawsOnCpu(renderer) ? probeCpu : probeGpu;
+}
+
+RendererProbe probeRenderer(int (*inChild)()) {
   const pid_t child = fork();
-  if (child == 0) probeInChild();
-  if (child < 0) return RendererKind::Cpu;
+  // Nothing of the game's process is finished in the child: no buffers
+  // flushed, no handlers run, SDL's windows go with the process.
+  if (child == 0) _exit(inChild());
+  if (child < 0) return {};
   const Nanoseconds deadline = monotonicNow() + probeTimeLimit;
   int status = 0;
   pid_t done = 0;
@@ -72,16 +69,17 @@ RendererKind probeRenderer() {
   if (done != child) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return RendererKind::Cpu;
+    return {};
   }
-  if (!WIFEXITED(status)) return RendererKind::Cpu;
+  if (WIFSIGNALED(status)) return {RendererKind::Nothing, WTERMSIG(status)};
+  if (!WIFEXITED(status)) return {};
   switch (WEXITSTATUS(status)) {
     case probeGpu:
-      return RendererKind::Gpu;
+      return {RendererKind::Gpu};
     case probeNothing:
-      return RendererKind::Nothing;
+      return {RendererKind::Nothing};
     default:
-      return RendererKind::Cpu;
+      return {};
   }
 }
 

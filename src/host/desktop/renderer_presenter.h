@@ -54,12 +54,27 @@ enum class RendererKind {
   Nothing,  // no renderer could be made
 };
 
+// What the probe found: where the renderer draws, and the signal that
+// ended the child if SDL's video system crashed there as it started (0
+// when it did not).
+struct RendererProbe {
+  RendererKind kind = RendererKind::Cpu;
+  int crashSignal = 0;
+};
+
+// What the probe's child does: starts SDL's video system in a hidden window
+// of its own and tries its renderer; the answer is its exit status.
+int tryRendererInChild();
+
 // Tries SDL's renderer in a child process of its own, before SDL starts in
 // this one, so that a software rasterizer tried there (Mesa's llvmpipe
 // keeps its threads and memory to the end of the process that loads it)
-// never stays in the game's process; SDL's video driver hints must already
-// be set. Cpu when the child cannot be started or does not answer in time.
-RendererKind probeRenderer();
+// never stays in the game's process, and a video system that crashes as it
+// starts (a broken Wayland backend) takes only the child with it; SDL's
+// video driver hints must already be set. Cpu when the child cannot be
+// started or does not answer in time. `inChild` is what the child does
+// (tests hand it one that crashes).
+RendererProbe probeRenderer(int (*inChild)() = tryRendererInChild);
 
 // A renderer in words for the pace report: SDL's name for it, and the
 // OpenGL driver's name where it is OpenGL.

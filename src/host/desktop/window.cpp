@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "host/desktop/display_connection.h"
@@ -88,6 +89,13 @@ std::optional<DisplayChoice> chooseDisplay(std::string& error) {
                        "WAYLAND_DISPLAY to one that is"};
 }
 
+// A signal by its name ("SIGSEGV"), or its number where it has none.
+std::string signalName(int signal) {
+  const char* abbreviation = sigabbrev_np(signal);
+  return abbreviation != nullptr ? std::string("SIG") + abbreviation
+                                 : "signal " + std::to_string(signal);
+}
+
 // Events the game has no use for: they would only wake the host. The
 // mouse's motion shows its pointer.
 void ignoreUnusedEvents() {
@@ -111,7 +119,8 @@ void setIcon(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error,
+                                     int (*probeChild)()) {
   // The host handles SIGINT, SIGTERM and SIGHUP itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -121,10 +130,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     return "cannot open a window: tried " + where->tried + " (" + SDL_GetError() + "); " +
            where->advice;
   };
+  // SDL's video system and renderer are tried before SDL starts here.
   // SDL_RENDER_DRIVER names the user's own choice of renderer: it is used
-  // as it is. Otherwise SDL's renderer is tried before SDL starts here.
+  // as it is.
+  const RendererProbe probe = probeRenderer(probeChild);
+  if (probe.crashSignal != 0) {
+    error = "cannot open a window: SDL's video system crashed as it started (tried " +
+            where->tried + ", " + signalName(probe.crashSignal) +
+            "); start kiemura with SDL_VIDEODRIVER=x11 where Xwayland runs, or in another "
+            "desktop session or compositor";
+    return nullptr;
+  }
   const bool rendererChosen = isSet(std::getenv("SDL_RENDER_DRIVER"));
-  const RendererKind kind = rendererChosen ? RendererKind::Gpu : probeRenderer();
+  const RendererKind kind = rendererChosen ? RendererKind::Gpu : probe.kind;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = cannotOpen();
     return nullptr;

@@ -32,8 +32,11 @@ struct WindowOptions {
 class Window {
  public:
   // Starts the video system and opens the window; nullptr and a one-line
-  // reason in `error` when there is no display to open it on.
-  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  // reason in `error` when there is no display to open it on, or the video
+  // system crashes as it starts (tried first in a child process, which
+  // does `probeChild`: tests hand it one that crashes).
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error,
+                                      int (*probeChild)() = tryRendererInChild);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
