@@ -108,6 +108,16 @@ float stickFraction(int value) {
 
 int playerNumber(PadSlot slot) { return slot == PadSlot::Player1 ? 1 : 2; }
 
+// The device SDL reads a controller from, where it says.
+const char* devicePath(SDL_GameController* controller) {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+  return SDL_GameControllerPath(controller);
+#else
+  (void)controller;
+  return nullptr;
+#endif
+}
+
 }  // namespace
 
 void DesktopHost::sync(platform::Machine& machine, const cycle::Cycle& cycle) {
@@ -308,7 +318,7 @@ void DesktopHost::padAdded(int deviceIndex) {
   SDL_GameController* const controller = SDL_GameControllerOpen(deviceIndex);
   if (controller == nullptr) return;
   *free = instance;
-  PadDevice device(controller);
+  PadDevice device(devicePath(controller));
   if (events_.watch(device.descriptor()))
     padDevices_[static_cast<std::size_t>(free - pads_.begin())] = std::move(device);
   if (padNews_ != nullptr) {

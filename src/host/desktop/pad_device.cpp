@@ -1,6 +1,5 @@
 #include "host/desktop/pad_device.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,23 +11,13 @@ namespace {
 
 constexpr std::string_view inputDevices = "/dev/input/";
 
-const char* pathOf(SDL_GameController* controller) {
-#if SDL_VERSION_ATLEAST(2, 24, 0)
-  return controller != nullptr ? SDL_GameControllerPath(controller) : nullptr;
-#else
-  (void)controller;
-  return nullptr;
-#endif
-}
-
 }  // namespace
 
 bool watchable(const char* path) {
   return path != nullptr && std::string_view(path).starts_with(inputDevices);
 }
 
-PadDevice::PadDevice(SDL_GameController* controller) {
-  const char* path = pathOf(controller);
+PadDevice::PadDevice(const char* path) {
   if (watchable(path)) descriptor_ = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 

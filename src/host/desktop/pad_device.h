@@ -12,9 +12,6 @@
 // hundreds of times a second whether anything changed or not, or SDL's
 // virtual ones) is not, and is looked at instead.
 
-struct _SDL_GameController;
-typedef struct _SDL_GameController SDL_GameController;
-
 namespace host::desktop {
 
 // Whether SDL's path of a controller names a device of the kind opened.
@@ -22,9 +19,10 @@ bool watchable(const char* path);
 
 class PadDevice {
  public:
-  // The device of `controller`, opened for reading without waiting; none
-  // (-1) when it has no such device or it cannot be opened.
-  explicit PadDevice(SDL_GameController* controller);
+  // The device at SDL's path of a controller, opened for reading without
+  // waiting; none (-1) when it is not of the kind opened (or nullptr), or
+  // it cannot be opened.
+  explicit PadDevice(const char* path);
   PadDevice() = default;
   ~PadDevice();
   PadDevice(PadDevice&& other) noexcept;
