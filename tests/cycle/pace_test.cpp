@@ -7,14 +7,13 @@
 #include <string>
 
 #include "program.h"
+#include "test_time.h"
 
 namespace cycle_test {
 namespace {
 
 using game::Routine;
 using platform::Nanoseconds;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // The settings screen's delay value before the first game.
 void chooseDelay(Program& p, float shown) {

@@ -15,6 +15,7 @@
 #include "net/scripted_player.h"
 #include "run/committed_replays.h"
 #include "support/two_peers.h"
+#include "test_time.h"
 
 namespace net {
 namespace {
@@ -25,8 +26,6 @@ using testing::Restart;
 using testing::SessionResult;
 using testing::SessionSetup;
 using testing::simulatorCheckpoints;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // The committed replays in which both players play.
 std::vector<std::filesystem::path> twoPlayerReplays() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/two_peers.h"
+#include "test_time.h"
 
 namespace net {
 namespace {
@@ -26,8 +27,6 @@ using testing::Restart;
 using testing::SessionResult;
 using testing::SessionSetup;
 using testing::simulatorCheckpoints;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 std::uint64_t setting(const char* name, std::uint64_t otherwise) {
   const char* text = std::getenv(name);

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "test_time.h"
+
 namespace platform {
 namespace {
 
-constexpr Nanoseconds ms = nanosecondsPerMillisecond;
 constexpr Nanoseconds us = 1'000;
 
 constexpr Key leftShift{42, false};

@@ -13,11 +13,11 @@
 #include "platform/costs.h"
 #include "platform/random.h"
 #include "platform/time_of_day.h"
+#include "test_time.h"
 
 namespace platform {
 namespace {
 
-constexpr Nanoseconds ms = nanosecondsPerMillisecond;
 constexpr std::int64_t lastHundredthOfTheDay = hundredthsPerDay - 1;  // 23:59:59.99
 
 // --- The busy wait ---------------------------------------------------------

@@ -15,14 +15,13 @@
 #include "platform/machine.h"
 #include "play/food.h"
 #include "run/script_run.h"
+#include "test_time.h"
 
 namespace robustness {
 namespace {
 
 using game::Routine;
 using platform::Nanoseconds;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // The game's own cycle on an emulated PC, stepped in process, so that a test
 // can set up a state that would take hours of play and then let the game

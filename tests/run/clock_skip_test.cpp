@@ -8,11 +8,11 @@
 
 #include "run/script.h"
 #include "run/script_run.h"
+#include "test_time.h"
 
 namespace run {
 namespace {
 
-constexpr platform::Nanoseconds ms = platform::nanosecondsPerMillisecond;
 namespace keys = platform::keys;
 
 TEST(ClockSkipScript, ReadsSkipsBesideKeyEventsEachInItsOwnTimeOrder) {

@@ -7,13 +7,13 @@
 
 #include <vector>
 
+#include "test_time.h"
+
 namespace run {
 namespace {
 
 using platform::Nanoseconds;
 namespace keys = platform::keys;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 struct StampCase {
   const char* name;

@@ -13,14 +13,13 @@
 #include "run/checkpoints.h"
 #include "run/live_run.h"
 #include "run/run_hash.h"
+#include "test_time.h"
 
 namespace run {
 namespace {
 
 using platform::Nanoseconds;
 namespace keys = platform::keys;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 struct PlannedKey {
   Nanoseconds at;

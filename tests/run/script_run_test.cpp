@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "run/run_hash.h"
+#include "test_time.h"
 
 namespace run {
 namespace {
 
-constexpr platform::Nanoseconds ms = platform::nanosecondsPerMillisecond;
 // No single step of the cycle (a tick, a wipe step, a settings pass) takes
 // anywhere near this long at the default settings.
 constexpr platform::Nanoseconds longestStep = 100 * ms;

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "test_time.h"
+
 namespace run {
 namespace {
 
 using platform::Key;
 namespace keys = platform::keys;
-
-constexpr platform::Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 TEST(ScriptParse, ReadsEveryStatementAroundCommentsAndBlankLines) {
   const Script script = parseScript(

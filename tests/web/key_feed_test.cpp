@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "run/script.h"
+#include "test_time.h"
 
 namespace host::browser {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using run::KeyAction;
 using run::KeyEvent;
 
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 constexpr std::int64_t start = 8 * 360'000 + 30 * 6'000;  // 08:30:00.00
 
 // The port's latest byte once everything due by `at` has arrived.

@@ -8,13 +8,13 @@
 
 #include "net/memory_link.h"
 #include "run/script.h"
+#include "test_time.h"
 #include "wire/handshake.h"
 
 namespace wire {
 namespace {
 
 using net::Nanoseconds;
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // One end of a memory link as a relay passes it on: while the friend is
 // away, what is sent is dropped, and the relay's own words come in between.

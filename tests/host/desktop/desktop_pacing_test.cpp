@@ -12,6 +12,7 @@
 #include "host/desktop/frame_schedule.h"
 #include "host/desktop/pace_report.h"
 #include "host/pacer.h"
+#include "test_time.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ using host::Pace;
 using host::Pacer;
 using host::desktop::FrameSchedule;
 
-constexpr Nanoseconds ms = 1'000'000;
 constexpr Nanoseconds origin = 5'000 * ms;  // the monotonic clock when the PC was switched on
 
 struct PaceCase {

@@ -26,6 +26,7 @@
 #include "run/live_run.h"
 #include "run/script.h"
 #include "run/script_run.h"
+#include "test_time.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ using platform::Key;
 using run::KeyAction;
 using run::KeyEvent;
 namespace keys = platform::keys;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // A controller plugged in for the length of a test.
 class VirtualPad {

@@ -22,6 +22,7 @@
 #include "run/script.h"
 #include "run/script_run.h"
 #include "test_folder.h"
+#include "test_time.h"
 
 namespace host::desktop {
 namespace {
@@ -29,8 +30,6 @@ namespace {
 using platform::Nanoseconds;
 using run::KeyAction;
 namespace keys = platform::keys;
-
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // A host that hands the planned key events over at each place of the cycle,
 // as the desktop does: each once the machine has come within a few milliseconds of its

@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "test_time.h"
+
 namespace robustness {
 
 namespace {
-
-constexpr platform::Nanoseconds ms = platform::nanosecondsPerMillisecond;
 
 // The keys a tap, a press or a release picks from; the last slot stands for
 // a key of the main block given by its code.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "test_time.h"
+
 namespace robustness {
 
 namespace {
@@ -10,7 +12,6 @@ using platform::Key;
 using platform::Nanoseconds;
 using run::KeyAction;
 
-constexpr Nanoseconds ms = platform::nanosecondsPerMillisecond;
 // Taps of Up and Down on the settings screen: down this long, then up as long.
 constexpr Nanoseconds stepTap = 15 * ms;
 // Enter and Esc stay down longer than the longest tick, so a tick sees them.
