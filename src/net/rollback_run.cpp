@@ -44,13 +44,7 @@ void RollbackRun::queue(const std::vector<run::KeyEvent>& events) {
   const auto first = std::upper_bound(
       events.begin(), events.end(), delivered,
       [](Nanoseconds time, const run::KeyEvent& event) { return time < event.at; });
-  for (auto event = first; event != events.end(); ++event) {
-    if (event->action == run::KeyAction::Press) {
-      keyboard.press(event->key, event->at);
-    } else {
-      keyboard.release(event->key, event->at);
-    }
-  }
+  for (auto event = first; event != events.end(); ++event) run::queueKeyEvent(keyboard, *event);
 }
 
 void RollbackRun::goBackBefore(Nanoseconds stamp) {

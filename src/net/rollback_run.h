@@ -92,7 +92,6 @@ class RollbackRun {
   // The place the run stands at, counted from program start.
   std::uint64_t place() const { return progress_.place; }
   const RollbackCounts& counts() const { return counts_; }
-  std::size_t savesKept() const { return saves_.size(); }
 
  private:
   // How far the run has come, beyond its state.

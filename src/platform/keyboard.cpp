@@ -136,8 +136,6 @@ void Keyboard::press(Key key, Nanoseconds at) { queue(Event{at, normalised(key),
 
 void Keyboard::release(Key key, Nanoseconds at) { queue(Event{at, normalised(key), false}); }
 
-void Keyboard::releaseAll(Nanoseconds at) { queue(Event{at, Key{}, false, true}); }
-
 void Keyboard::queue(Event event) {
   // Time never runs back: a late stamp counts at the latest time seen.
   event.time = std::max({event.time, lastEventTime_, advanced_});
@@ -215,10 +213,7 @@ void Keyboard::advanceTo(Nanoseconds now) {
 }
 
 void Keyboard::applyEvent(const Event& event) {
-  if (event.releasesAll) {
-    const std::vector<Key> keys = held_;
-    for (const Key key : keys) releaseKey(key, event.time);
-  } else if (event.pressed) {
+  if (event.pressed) {
     pressKey(event.key, event.time);
   } else {
     releaseKey(event.key, event.time);
@@ -371,9 +366,7 @@ bool Keyboard::isHeld(Key key) const {
 std::vector<Key> Keyboard::heldOnceQueued() const {
   std::vector<Key> held = held_;
   for (const Event& event : events_) {
-    if (event.releasesAll) {
-      held.clear();
-    } else if (!event.pressed) {
+    if (!event.pressed) {
       std::erase(held, event.key);
     } else if (std::find(held.begin(), held.end(), event.key) == held.end()) {
       held.push_back(event.key);

@@ -67,8 +67,6 @@ class Keyboard {
   // time.
   void press(Key key, Nanoseconds at);
   void release(Key key, Nanoseconds at);
-  // Releases every held key at `at` (a host whose window lost focus).
-  void releaseAll(Nanoseconds at);
   // From the n-th read of the port on (counting from 1 over the whole run)
   // the port's latest byte is `byte`, until a later key event changes it.
   void setPortByteOnRead(std::uint64_t readNumber, std::uint8_t byte);
@@ -136,7 +134,6 @@ class Keyboard {
     Nanoseconds time;
     Key key;
     bool pressed;
-    bool releasesAll = false;  // releaseAll: every key held at `time` goes up
   };
   struct ByteDelivery {
     Nanoseconds time;

@@ -16,4 +16,8 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// Queues the event in the keyboard, to take effect at its stamp: the one way
+// a replay's, a host's or the merged online events reach the keyboard.
+void queueKeyEvent(platform::Keyboard& keyboard, const KeyEvent& event);
+
 }  // namespace run

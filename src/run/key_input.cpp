@@ -18,11 +18,7 @@ std::optional<KeyEvent> KeyInput::deliver(platform::Keyboard& keyboard, platform
   const bool pressed = action == KeyAction::Press;
   if (keyboard.heldOnceQueued(key) == pressed) return std::nullopt;
   const KeyEvent event{stampFor(keyboard, wanted), action, key};
-  if (pressed) {
-    keyboard.press(key, event.at);
-  } else {
-    keyboard.release(key, event.at);
-  }
+  queueKeyEvent(keyboard, event);
   return event;
 }
 

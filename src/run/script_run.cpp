@@ -38,13 +38,7 @@ ScriptRun::ScriptRun(const Script& script)
   // The machine delivers the queued events itself as its virtual time
   // passes: a script's run needs nothing fed in at the cycle's places.
   platform::Machine& machine = state_->machine;
-  for (const KeyEvent& event : script_.keyEvents) {
-    if (event.action == KeyAction::Press) {
-      machine.keyboard().press(event.key, event.at);
-    } else {
-      machine.keyboard().release(event.key, event.at);
-    }
-  }
+  for (const KeyEvent& event : script_.keyEvents) queueKeyEvent(machine.keyboard(), event);
   for (const PortByteOnRead& portByte : script_.portBytes) {
     machine.keyboard().setPortByteOnRead(portByte.read, portByte.byte);
   }

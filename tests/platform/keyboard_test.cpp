@@ -108,20 +108,6 @@ TEST(Port, LateStampsCountAtTheLatestTime) {
   EXPECT_EQ(keysAt(kb, 600 * ms), 2);
 }
 
-TEST(Port, ReleaseAllLetsEveryHeldKeyGo) {
-  Keyboard kb;
-  kb.press(keys::a, 0);
-  kb.press(keys::up, 1 * ms);
-  kb.releaseAll(2 * ms);
-  EXPECT_EQ(portAt(kb, 2 * ms), 224);
-  EXPECT_EQ(portAt(kb, 3 * ms), 200);
-  EXPECT_FALSE(kb.isHeld(keys::a));
-  EXPECT_FALSE(kb.isHeld(keys::up));
-  kb.flushTypeAhead();
-  EXPECT_EQ(portAt(kb, 5'000 * ms), 200);
-  EXPECT_EQ(kb.bufferedKeys(), 0);
-}
-
 TEST(Port, KeyHeldForeverNeitherHangsNorOverflows) {
   Keyboard kb;
   kb.press(keys::up, 0);
