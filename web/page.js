@@ -383,6 +383,7 @@
       if (height === pictureHeight) return;
       pictureHeight = height;
       remark = '';
+      showTouchKeys();
       update();
     });
     document.getElementById('fullscreen').addEventListener('click', () => {
@@ -484,6 +485,37 @@
   });
   const touchOnly = matchMedia('(any-pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
   document.getElementById('touch-only').hidden = !touchOnly;
+  const touch = document.getElementById('touch');
+  touch.hidden = !matchMedia('(any-pointer: coarse)').matches;
+
+  // The on-screen keys: each held while a finger (or the pointer) is on
+  // it, any number at once; the settings screen's keys there, the
+  // players' in a game.
+  function showTouchKeys() {
+    const inGame = pictureHeight > SETTINGS_HEIGHT;
+    document.getElementById('touch-settings').hidden = inGame;
+    document.getElementById('touch-player1').hidden = !inGame;
+    document.getElementById('touch-player2').hidden = !inGame;
+  }
+  const pressedBy = new Map();
+  touch.addEventListener('pointerdown', (event) => {
+    const key = event.target.closest('[data-key]');
+    if (!key || !game) return;
+    event.preventDefault();
+    key.setPointerCapture?.(event.pointerId);
+    pressedBy.set(event.pointerId, key.dataset.key);
+    if (document.activeElement !== canvas) canvas.focus();
+    game.touchKey(key.dataset.key, true);
+  });
+  const letGo = (event) => {
+    const code = pressedBy.get(event.pointerId);
+    if (code === undefined) return;
+    pressedBy.delete(event.pointerId);
+    game.touchKey(code, false);
+  };
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) touch.addEventListener(type, letGo);
+  touch.addEventListener('contextmenu', (event) => event.preventDefault());
+  showTouchKeys();
 
   const ready = typeof createKiemura === 'function'
     ? createKiemura().then(loaded)

@@ -289,11 +289,13 @@ describe('the page around the game', () => {
     assert.match(await response.text(), /^<svg /);
   });
 
-  it('says nothing of a keyboard to a page with one, and that one is needed on a touch-only device', async () => {
+  it('shows on-screen keys on a touch-only device, and says how to play, but not on a page with a keyboard', async () => {
     assert.ok(await page.isHidden('#touch-only'));
+    assert.ok(await page.isHidden('#touch'));
     const touch = await openPage(session.browser, session.url, { hasTouch: true, isMobile: true, viewport: { width: 800, height: 600 } });
     assert.ok(await touch.isVisible('#touch-only'));
-    assert.match(await touch.textContent('#touch-only'), /played with a keyboard/);
+    assert.ok(await touch.isVisible('#touch'));
+    assert.match(await touch.textContent('#touch-only'), /^Tap the keys under the picture to play/);
     await touch.context().close();
   });
 

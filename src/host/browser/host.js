@@ -238,6 +238,18 @@ Module.kiemuraPage = (function () {
     queueKey(kind, event.code);
   }
 
+  // A key of the page's on-screen keys, down or up: the same path as the
+  // keyboard's, so the game sees one keyboard.
+  function touchKey(code, down) {
+    if (down) {
+      if (held.has(code)) return;
+      held.add(code);
+    } else if (!held.delete(code)) {
+      return;
+    }
+    queueKey(down ? KEY_DOWN : KEY_UP, code);
+  }
+
   // The picture's rows first to last - 1 repeated into the canvas.
   function enlarge(first, last) {
     context.imageSmoothingEnabled = false;
@@ -381,6 +393,7 @@ Module.kiemuraPage = (function () {
     leave,
     toggleFullScreen,
     standStill,
+    touchKey,
     listenForPads,
     listeningForPads() {
       return listeningForPads;
@@ -565,6 +578,9 @@ Module.kiemura = (function (page) {
     // Ends the online game going on; the friend is told.
     leave: () => page.leave(),
     toggleFullScreen: () => page.toggleFullScreen(),
+    // A key of the page's on-screen keys (a KeyboardEvent.code) goes down
+    // or up, as the keyboard's do.
+    touchKey: (code, down) => page.touchKey(code, !!down),
     // The page hears gamepads from now on (and from the start of later
     // visits, once a pad was heard); whether it does.
     listenForPads: () => page.listenForPads(),
