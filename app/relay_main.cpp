@@ -30,6 +30,7 @@ struct Options {
   std::uint64_t idleSeconds = 120;
   std::uint64_t hostWaitSeconds = 30 * 60;
   std::uint64_t rejoinSeconds = 60;
+  std::uint64_t drainSeconds = 60;
   std::uint64_t helloSeconds = 10;
   std::uint64_t rate = 200;
   std::uint64_t burst = 400;
@@ -52,6 +53,8 @@ void describeOptions(CLI::App& app, Options& options) {
   number("--idle", options.idleSeconds, "seconds a paired game may pass without a message", 1);
   number("--host-wait", options.hostWaitSeconds, "seconds a host waits for a friend to join", 1);
   number("--rejoin", options.rejoinSeconds, "seconds a player who left may take to come back", 1);
+  number("--drain", options.drainSeconds,
+         "seconds the games may play on after SIGTERM, no new one taken", 0);
   number("--hello", options.helloSeconds, "seconds a new connection may take to say hello", 1);
   number("--rate", options.rate, "messages per second each player may send", 1);
   number("--burst", options.burst, "messages each player may send at once", 1);
@@ -86,8 +89,18 @@ int relayMain(int argc, char** argv) {
   relay::Relay relay(context, settingsFrom(options, *listen));
   std::cout << "kiemura-relay: listening on " << options.listen.substr(0, options.listen.rfind(':'))
             << ':' << relay.port() << std::endl;
+  // SIGTERM drains: no new game, the games playing let finish up to the
+  // bound. SIGINT, or a second signal, stops at once.
   boost::asio::signal_set stop(context, SIGINT, SIGTERM);
-  stop.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
+  stop.async_wait([&](const boost::system::error_code& error, int number) {
+    if (error) return;
+    if (number == SIGINT) {
+      context.stop();
+      return;
+    }
+    relay.drain(std::chrono::seconds(options.drainSeconds), [&] { context.stop(); });
+    stop.async_wait([&](const boost::system::error_code&, int) { context.stop(); });
+  });
   context.run();
   return 0;
 }

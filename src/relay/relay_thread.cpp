@@ -25,4 +25,10 @@ std::size_t RelayThread::sessions() {
   return count;
 }
 
+Counters RelayThread::counters() {
+  Counters now;
+  io_.runAndWait([&] { now = relay_->counters(); });
+  return now;
+}
+
 }  // namespace relay

@@ -22,6 +22,7 @@ class RelayThread {
   std::uint16_t port() const { return port_; }
   // The games open now.
   std::size_t sessions();
+  Counters counters();
 
  private:
   wire::IoThread io_;  // first: the last to go, after the relay

@@ -6,7 +6,7 @@
 #include <boost/beast/websocket/error.hpp>
 #include <utility>
 
-#include "wire/limits.h"
+#include "wire/handshake.h"
 
 namespace wire {
 
@@ -28,7 +28,34 @@ void configure(Connection::Stream& stream, bool server,
   stream.text(true);
 }
 
-Connection::Connection(Stream stream) : stream_(std::move(stream)) {}
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// WebSocket pings a peer may send: a game's library sends one after ten
+// seconds of quiet; a burst of them is no game's.
+constexpr double pingsPerSecond = 2;
+constexpr double pingBurst = 10;
+// How long a close the other side does not answer is waited for.
+constexpr auto closeTime = std::chrono::seconds(1);
+
+}  // namespace
+
+Connection::Connection(Stream stream)
+    : stream_(std::move(stream)), pings_(pingsPerSecond, pingBurst, Clock::now()) {
+  stream_.control_callback(
+      [this](websocket::frame_type kind, beast::string_view) { onControl(kind); });
+}
+
+Connection::~Connection() {
+  if (budget_) budget_->used -= outgoingBytes_;
+}
+
+void Connection::limit(const Backlog& backlog, std::shared_ptr<BacklogBudget> budget) {
+  backlog_ = backlog;
+  budget_ = std::move(budget);
+  if (budget_) budget_->used += outgoingBytes_;
+}
 
 void Connection::listen(OnMessage onMessage, OnGone onGone) {
   onMessage_ = std::move(onMessage);
@@ -41,17 +68,34 @@ void Connection::listen(OnMessage onMessage, OnGone onGone) {
 
 void Connection::deliver(std::string message) {
   if (gone_ || finishing_) return;
-  outgoingBytes_ += message.size();
-  if (outgoingBytes_ > backlogLimit) {
+  if (!keepsUp(message.size())) {
     goneWith({"the connection was lost", false});
     return;
   }
+  // A queue that was empty has not stalled: its time starts now.
+  if (outgoing_.empty()) lastWritten_ = Clock::now();
+  outgoingBytes_ += message.size();
+  if (budget_) budget_->used += message.size();
   outgoing_.push_back(std::move(message));
   if (!writing_) write();
 }
 
+bool Connection::keepsUp(std::size_t bytes) const {
+  if (outgoingBytes_ + bytes > backlog_.most) return false;
+  if (outgoingBytes_ <= backlog_.stalled) return true;
+  if (Clock::now() - lastWritten_ > backlog_.stallTime) return false;
+  return !budget_ || budget_->used + bytes <= budget_->most;
+}
+
+void Connection::onControl(websocket::frame_type kind) {
+  if (kind != websocket::frame_type::ping || pings_.take(Clock::now())) return;
+  goneWith({"too many messages", false});
+}
+
 void Connection::finish(std::string lastMessage) {
   if (gone_ || finishing_) return;
+  outgoingBytes_ += lastMessage.size();
+  if (budget_) budget_->used += lastMessage.size();
   outgoing_.push_back(std::move(lastMessage));
   finishing_ = true;
   onMessage_ = nullptr;
@@ -96,6 +140,13 @@ void Connection::onRead(beast::error_code error) {
     }
     return;
   }
+  if (!stream_.got_text()) {
+    // Refused, and the side listening hears that the peer went.
+    const OnGone onGone = onGone_;
+    finish(refusedMessage("a message was not text"));
+    if (onGone) onGone({"a message was not text", false});
+    return;
+  }
   std::string message = beast::buffers_to_string(buffer_.data());
   buffer_.consume(buffer_.size());
   // A copy: the handler may hand the connection on to another one.
@@ -107,6 +158,10 @@ void Connection::write() {
   if (outgoing_.empty()) {
     if (finishing_) {
       writing_ = true;
+      websocket::stream_base::timeout timeout;
+      stream_.get_option(timeout);
+      timeout.handshake_timeout = closeTime;
+      stream_.set_option(timeout);
       stream_.async_close(websocket::close_code::normal,
                           [self = shared_from_this()](beast::error_code) {
                             self->gone_ = true;
@@ -128,7 +183,9 @@ void Connection::onWrite(beast::error_code error) {
     goneWith({"the connection was lost", false});
     return;
   }
+  lastWritten_ = Clock::now();
   outgoingBytes_ -= outgoing_.front().size();
+  if (budget_) budget_->used -= outgoing_.front().size();
   outgoing_.pop_front();
   write();
 }

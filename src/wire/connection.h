@@ -1,9 +1,11 @@
 #pragma once
 // A WebSocket connection carrying whole text messages both ways: reads one
-// message after another (none bigger than the message limit), writes its
-// queue in order, and closes cleanly. A peer that reads nothing while its
-// queue grows past the backlog limit is dropped as lost, so that it cannot
-// make the other side hold its messages without end. Used on its
+// message after another (none bigger than the message limit; a binary one
+// is refused), writes its queue in order, and closes cleanly, a close the
+// other side leaves unanswered given up within a second. A peer that does
+// not read while its queue grows past its backlog is dropped as lost, so
+// that it cannot make the other side hold its messages without end; so is
+// one that sends WebSocket pings faster than a few a second. Used on its
 // io_context's thread only.
 
 #include <boost/beast/core/flat_buffer.hpp>
@@ -15,7 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "wire/limits.h"
 #include "wire/peer.h"
+#include "wire/rate_limit.h"
 
 namespace wire {
 
@@ -25,6 +29,13 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
 
   // A stream whose WebSocket handshake is done.
   explicit Connection(Stream stream);
+  ~Connection() override;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // How much may wait to go out to this peer, and the budget it shares
+  // with the other connections of its server (none: no budget).
+  void limit(const Backlog& backlog, std::shared_ptr<BacklogBudget> budget);
 
   // The first call starts reading.
   void listen(OnMessage onMessage, OnGone onGone) override;
@@ -35,6 +46,8 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   void close(std::function<void()> onClosed);
   // Closes the socket at once, saying nothing.
   void drop();
+  // Keeps the thing for as long as the connection lives.
+  void keep(std::shared_ptr<void> thing) { kept_ = std::move(thing); }
 
  private:
   void read();
@@ -42,11 +55,19 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   void write();
   void onWrite(boost::beast::error_code error);
   void goneWith(const Gone& gone);
+  // Whether a message of this size may join the queue.
+  bool keepsUp(std::size_t bytes) const;
+  void onControl(boost::beast::websocket::frame_type kind);
 
   Stream stream_;
   boost::beast::flat_buffer buffer_;
   std::deque<std::string> outgoing_;
   std::size_t outgoingBytes_ = 0;
+  Backlog backlog_;
+  std::shared_ptr<BacklogBudget> budget_;
+  std::chrono::steady_clock::time_point lastWritten_;
+  RateLimit pings_;
+  std::shared_ptr<void> kept_;
   OnMessage onMessage_;
   OnGone onGone_;
   std::function<void()> onClosed_;

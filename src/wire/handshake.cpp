@@ -1,6 +1,8 @@
 #include "wire/handshake.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -16,10 +18,19 @@ using Read = nlohmann::json;
 
 Json message(const char* type) { return Json{{"v", protocolVersion}, {"t", type}}; }
 
-// A whole-number field, or 0 when it is missing or not a whole number.
+// A whole-number field, or 0 when it is missing, not a whole number or
+// beyond an int (never cut down to one: 4294967297 is no 1).
 int intField(const Read& json, const char* key) {
   const auto field = json.find(key);
-  return field != json.end() && field->is_number_integer() ? field->get<int>() : 0;
+  if (field == json.end() || !field->is_number_integer()) return 0;
+  if (field->is_number_unsigned()) {
+    const auto value = field->get<std::uint64_t>();
+    return value <= std::numeric_limits<int>::max() ? static_cast<int>(value) : 0;
+  }
+  const auto value = field->get<std::int64_t>();
+  return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+             ? static_cast<int>(value)
+             : 0;
 }
 
 // The parsed object of a message of this version, or a null value.
@@ -56,9 +67,10 @@ std::string helloMessage(const Hello& hello) {
   return json.dump();
 }
 
-std::optional<Hello> readHello(const std::string& text) {
+Hello readHello(const std::string& text) {
   const Read json = versionedObject(text);
-  if (json.is_null() || json["t"] != "hello") return std::nullopt;
+  if (json.is_null() || json["t"] != "hello")
+    throw HelloError("the other side speaks another version of the game");
   const std::string role = stringField(json, "role");
   Hello hello;
   if (role == "host") {
@@ -70,11 +82,13 @@ std::optional<Hello> readHello(const std::string& text) {
   } else if (role == "rejoin") {
     hello.role = Role::Rejoin;
     hello.token = stringField(json, "token");
+    if (hello.token.empty()) throw HelloError("the hello has no rejoin token");
   } else {
-    return std::nullopt;
+    throw HelloError("the other side speaks another version of the game");
   }
+  if (!json.contains("code")) throw HelloError("the hello has no session code");
   const auto code = canonicalCode(stringField(json, "code"));
-  if (!code) return std::nullopt;
+  if (!code) throw HelloError("that is no session code");
   hello.code = *code;
   return hello;
 }

@@ -13,7 +13,7 @@
 //   server: {"v":1,"t":"away"} / {"v":1,"t":"back"}      (the friend's connection)
 //   server: {"v":1,"t":"refused","reason":"..."} or {"v":1,"t":"ended","reason":"..."}, then close
 
-#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace wire {
@@ -38,9 +38,16 @@ struct Reply {
   std::string reason;  // Refused, Ended
 };
 
+// A hello that cannot be taken, with the reason in a player's words.
+class HelloError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 std::string helloMessage(const Hello& hello);
-// A client's first message; nothing when it is no hello of this version.
-std::optional<Hello> readHello(const std::string& message);
+// A client's first message; throws HelloError when it is no hello of this
+// version ("v" exactly 1), or lacks the code or token its role needs.
+Hello readHello(const std::string& message);
 
 std::string sessionMessage(const std::string& shownCode);
 std::string pairedMessage(int player, const std::string& token);

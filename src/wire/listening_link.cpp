@@ -73,7 +73,8 @@ ListeningLink::ListeningLink(const std::string& address, std::uint16_t port, con
     try {
       doorway_ = std::make_unique<Doorway>(
           io_.context(), listenEndpoint(address, port), limits.hello,
-          [this](const std::shared_ptr<Connection>& joiner, const Hello& hello) {
+          [this](const std::shared_ptr<Connection>& joiner, const Hello& hello,
+                 const boost::asio::ip::address&) {
             if (hello.role == Role::Host) {
               joiner->finish(refusedMessage("this game hosts itself: join it"));
             } else if (hello.code != pairing_->code()) {

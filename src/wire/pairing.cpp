@@ -161,7 +161,10 @@ void Pairing::fromPlayer(int player, const Peer* sender, std::string message) {
   lastMessageAt_ = now;
   // While the friend is away the message is dropped: the friend catches up
   // from the game's own log when it is back.
-  if (Seat& to = friendOf(player); to.peer) to.peer->deliver(std::move(message));
+  if (Seat& to = friendOf(player); to.peer) {
+    if (passed_) ++*passed_;
+    to.peer->deliver(std::move(message));
+  }
 }
 
 void Pairing::leave(int player, const Peer* leaver, bool forGood) {

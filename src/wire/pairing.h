@@ -17,6 +17,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,10 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
           std::function<void()> onEnded);
   const std::string& code() const { return code_; }
   bool ended() const { return ended_; }
+  // A host seated that nobody has joined yet.
+  bool waiting() const { return !ended_ && !paired(); }
+  // Counts each message passed from one player to the other there too.
+  void countPassed(std::uint64_t& passed) { passed_ = &passed; }
 
   // Seats the host as player 1 and starts the clocks.
   void seatHost(const std::shared_ptr<Peer>& host);
@@ -86,7 +91,8 @@ class Pairing : public std::enable_shared_from_this<Pairing> {
   Clock::time_point lastMessageAt_;
   boost::asio::steady_timer clocks_;
   bool ended_ = false;
-  bool tokensUnknown_ = false;  // the joiner's token is one this pairing never gave
+  bool tokensUnknown_ = false;
+  std::uint64_t* passed_ = nullptr;  // the joiner's token is one this pairing never gave
 };
 
 }  // namespace wire

@@ -16,4 +16,9 @@ bool RateLimit::take(Clock::time_point now) {
   return true;
 }
 
+bool RateLimit::full(Clock::time_point now) const {
+  const std::chrono::duration<double> elapsed = now - filled_;
+  return tokens_ + elapsed.count() * perSecond_ >= burst_;
+}
+
 }  // namespace wire

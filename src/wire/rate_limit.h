@@ -13,6 +13,8 @@ class RateLimit {
   RateLimit(double perSecond, double burst, Clock::time_point now);
   // Takes one message's token; false when the bucket is empty.
   bool take(Clock::time_point now);
+  // Whether the bucket has filled again by now: as if nothing was taken.
+  bool full(Clock::time_point now) const;
 
  private:
   double perSecond_;

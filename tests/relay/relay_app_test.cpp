@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,13 +102,25 @@ TEST(RelayApp, PairsTwoGamesAndEndsCleanlyOnSigterm) {
   const std::string port = line.substr(start.size());
   wire::ClientLink host("127.0.0.1", port, wire::Hello{});
   ASSERT_TRUE(pollUntil([&] { return !host.sessionCode().empty(); })) << host.closedReason();
-  wire::ClientLink joiner(
+  auto joiner = std::make_unique<wire::ClientLink>(
       "127.0.0.1", port,
       wire::Hello{wire::Role::Join, *wire::canonicalCode(host.sessionCode()), ""});
-  ASSERT_TRUE(reaches(joiner, net::LinkState::Open)) << joiner.closedReason();
-  joiner.send(gameMessage(1));
+  ASSERT_TRUE(reaches(*joiner, net::LinkState::Open)) << joiner->closedReason();
+  joiner->send(gameMessage(1));
   EXPECT_EQ(receiveSome(host, 1), std::vector<std::string>{gameMessage(1)});
+  // SIGTERM drains: a host waiting for a friend hears the relay is closing,
+  // a new host is refused, the game being played goes on to its end.
+  wire::ClientLink waiting("127.0.0.1", port, wire::Hello{});
+  ASSERT_TRUE(pollUntil([&] { return !waiting.sessionCode().empty(); }));
   relay.signal(SIGTERM);
+  ASSERT_TRUE(reaches(waiting, net::LinkState::Closed));
+  EXPECT_EQ(waiting.closedReason(), "the relay is closing; host the game again");
+  wire::ClientLink late("127.0.0.1", port, wire::Hello{});
+  ASSERT_TRUE(reaches(late, net::LinkState::Closed));
+  EXPECT_EQ(late.closedReason(), "the relay is closing; host the game again in a moment");
+  host.send(gameMessage(2));
+  EXPECT_EQ(receiveSome(*joiner, 1), std::vector<std::string>{gameMessage(2)});
+  joiner.reset();
   EXPECT_EQ(relay.exitStatus(), 0);
   EXPECT_EQ(relay.error(), "");
 }

@@ -7,8 +7,11 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +19,7 @@
 #include "wire/client_link.h"
 #include "wire/code.h"
 #include "wire/cutting_proxy.h"
+#include "wire/handshake.h"
 #include "wire/link_wait.h"
 
 namespace relay {
@@ -33,11 +37,21 @@ class RelayOnThread {
   explicit RelayOnThread(Settings settings = {}) : relay_(onLoopback(std::move(settings))) {}
   std::string port() const { return std::to_string(relay_.port()); }
   std::size_t sessions() { return relay_.sessions(); }
+  Counters counters() { return relay_.counters(); }
 
  private:
+  // The tests come from one address, many games at once: the gate's
+  // limits per address are only those a test sets.
   static Settings onLoopback(Settings settings) {
     settings.address = "127.0.0.1";
     settings.port = 0;
+    const GateLimits defaults;
+    if (settings.gate.hellosPerSecond == defaults.hellosPerSecond) {
+      settings.gate.hellosPerSecond = 1e6;
+      settings.gate.helloBurst = 1e6;
+    }
+    if (settings.gate.connectionsPerAddress == defaults.connectionsPerAddress)
+      settings.gate.connectionsPerAddress = defaults.connections;
     return settings;
   }
   RelayThread relay_;
@@ -444,6 +458,221 @@ TEST(Relay, RefusesAHostBeyondTheMostGames) {
   const auto third = linkTo(relay.port(), Hello{Role::Host, "", ""});
   ASSERT_TRUE(reaches(*third, LinkState::Closed));
   EXPECT_EQ(third->closedReason(), "the relay is full; try again later");
+}
+
+// A client that speaks WebSocket by hand, for what no game sends.
+class RawClient {
+ public:
+  explicit RawClient(const std::string& port) {
+    boost::asio::connect(ws_.next_layer(),
+                         boost::asio::ip::tcp::resolver(context_).resolve("127.0.0.1", port));
+    ws_.handshake("127.0.0.1", "/");
+  }
+  void send(const std::string& message, bool text = true) {
+    ws_.text(text);
+    ws_.write(boost::asio::buffer(message));
+  }
+  // A ping; false once the relay has closed the connection.
+  bool ping() {
+    boost::system::error_code error;
+    ws_.ping({}, error);
+    return !error;
+  }
+  // The reason of the relay's next answer, a refusal or an end; what ended
+  // the connection if it ended first, or "nothing" within the patience.
+  std::string answer() {
+    boost::beast::flat_buffer buffer;
+    std::string got = "nothing";
+    ws_.async_read(buffer, [&](boost::system::error_code error, std::size_t) {
+      got =
+          error ? "closed" : wire::readReply(boost::beast::buffers_to_string(buffer.data())).reason;
+    });
+    context_.restart();
+    context_.run_for(patience);
+    return got;
+  }
+  // Reads the socket under the WebSocket, answering nothing, until the
+  // relay closes it: whether it did within the patience.
+  bool closedUnanswered() {
+    std::array<char, 256> bytes{};
+    bool closed = false;
+    std::function<void()> readMore = [&] {
+      ws_.next_layer().async_read_some(boost::asio::buffer(bytes),
+                                       [&](boost::system::error_code error, std::size_t) {
+                                         if (error) {
+                                           closed = true;
+                                         } else {
+                                           readMore();
+                                         }
+                                       });
+    };
+    readMore();
+    context_.restart();
+    context_.run_for(patience);
+    return closed;
+  }
+
+ private:
+  boost::asio::io_context context_;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_{context_};
+};
+
+// Messages both ways between the sentinel game's players, all arriving the
+// same bytes in the same order.
+void expectSentinelPlays(Pair& sentinel, int round) {
+  constexpr int messages = 20;
+  std::vector<std::string> sent;
+  for (int i = 0; i < messages; ++i) {
+    sent.push_back(gameMessage(round * 1000 + i, 100));
+    sentinel.host->send(sent.back());
+    sentinel.joiner->send(sent.back());
+  }
+  EXPECT_EQ(receiveSome(*sentinel.joiner, messages), sent);
+  EXPECT_EQ(receiveSome(*sentinel.host, messages), sent);
+}
+
+// The attacks on a public relay, each against a relay with a sentinel game
+// playing beside it: each is refused with its reason, or dropped, and the
+// sentinel plays on untouched.
+TEST(Relay, RefusesEachAttackWhileAGameBesideItPlaysOn) {
+  const std::string unknownCode = "ZZZZZZZZZZ";
+  const struct Attack {
+    const char* name;
+    std::function<void(Settings&)> limits;
+    // What the attacker hears in the end.
+    std::function<std::string(const std::string& port)> attack;
+    std::string heard;
+  } attacks[] = {
+      {"a hello in a binary frame", [](Settings&) {},
+       [](const std::string& port) {
+         RawClient client(port);
+         client.send(wire::helloMessage(Hello{}), false);
+         return client.answer();
+       },
+       "a message was not text"},
+      {"a join without a code", [](Settings&) {},
+       [](const std::string& port) {
+         RawClient client(port);
+         client.send(R"({"v":1,"t":"hello","role":"join"})");
+         return client.answer();
+       },
+       "the hello has no session code"},
+      {"a version that is 1 only when cut to 32 bits", [](Settings&) {},
+       [](const std::string& port) {
+         RawClient client(port);
+         client.send(R"({"v":4294967297,"t":"hello","role":"host"})");
+         return client.answer();
+       },
+       "the other side speaks another version of the game"},
+      {"a flood of pings", [](Settings&) {},
+       [](const std::string& port) {
+         RawClient client(port);
+         client.send(wire::helloMessage(Hello{}));
+         client.answer();  // the session
+         for (int i = 0; i < 1000 && client.ping(); ++i) {
+         }
+         return client.answer();
+       },
+       "closed"},
+      {"connections beyond the most from one address",
+       [](Settings& settings) { settings.gate.connectionsPerAddress = 5; },
+       [](const std::string& port) {
+         // The sentinel holds two.
+         std::vector<std::unique_ptr<RawClient>> held;
+         for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(port));
+         return RawClient(port).answer();
+       },
+       "too many connections from your address"},
+      {"connections beyond the most of the relay",
+       [](Settings& settings) { settings.gate.connections = 4; },
+       [](const std::string& port) {
+         std::vector<std::unique_ptr<RawClient>> held;
+         for (int i = 0; i < 2; ++i) held.push_back(std::make_unique<RawClient>(port));
+         return RawClient(port).answer();
+       },
+       "the relay is full; try again later"},
+      {"hosts that wait, beyond the most from one address",
+       [](Settings& settings) { settings.waitingHostsPerAddress = 2; },
+       [](const std::string& port) {
+         std::vector<std::unique_ptr<ClientLink>> waiting;
+         for (int i = 0; i < 2; ++i) {
+           waiting.push_back(linkTo(port, Hello{}));
+           codeOf(*waiting.back());
+         }
+         const auto refused = linkTo(port, Hello{});
+         reaches(*refused, LinkState::Closed);
+         return refused->closedReason();
+       },
+       "too many games waiting for a friend from your address"},
+      {"codes guessed faster than the hellos an address may send",
+       [](Settings& settings) {
+         settings.gate.hellosPerSecond = 0.001;
+         settings.gate.helloBurst = 6;  // the sentinel's two, and four guesses
+       },
+       [unknownCode](const std::string& port) {
+         for (int guess = 0; guess < 4; ++guess) {
+           RawClient client(port);
+           client.send(wire::helloMessage(Hello{Role::Join, unknownCode, ""}));
+           if (client.answer() != "no game with that code")
+             return std::string("a guess refused early");
+         }
+         RawClient client(port);
+         client.send(wire::helloMessage(Hello{Role::Join, unknownCode, ""}));
+         return client.answer();
+       },
+       "too many hellos from your address; try again later"},
+  };
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.name);
+    Settings settings;
+    attack.limits(settings);
+    RelayOnThread relay(settings);
+    Pair sentinel = pairAt(relay.port());
+    expectSentinelPlays(sentinel, 0);
+    EXPECT_EQ(attack.attack(relay.port()), attack.heard);
+    expectSentinelPlays(sentinel, 1);
+  }
+}
+
+TEST(Relay, DropsARefusedClientThatLeavesTheCloseUnansweredWithinASecond) {
+  // A hello time far beyond the test's patience: only the close's own
+  // bound can end the connection in time.
+  RelayOnThread relay(withLimits([](wire::Limits& limits) { limits.hello = 10min; }));
+  RawClient client(relay.port());
+  client.send(R"({"v":1,"t":"hello","role":"watch"})");
+  EXPECT_TRUE(client.closedUnanswered());
+}
+
+TEST(Relay, AnswersItsHealthAndItsCountersToThisMachine) {
+  RelayOnThread relay;
+  Pair pair = pairAt(relay.port());
+  pair.host->send(gameMessage(1));
+  receiveSome(*pair.joiner, 1);
+  const auto guess = linkTo(relay.port(), Hello{Role::Join, "ZZZZZZZZZZ", ""});
+  ASSERT_TRUE(reaches(*guess, LinkState::Closed));
+  const auto ask = [&](const std::string& target) {
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket socket(context);
+    boost::asio::connect(
+        socket, boost::asio::ip::tcp::resolver(context).resolve("127.0.0.1", relay.port()));
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: relay\r\n\r\n";
+    boost::asio::write(socket, boost::asio::buffer(request));
+    std::string answer;
+    boost::system::error_code error;
+    std::array<char, 1024> bytes{};
+    while (!error) answer.append(bytes.data(), socket.read_some(boost::asio::buffer(bytes), error));
+    return answer;
+  };
+  const std::string health = ask("/health");
+  EXPECT_EQ(health.rfind("HTTP/1.1 200", 0), 0U) << health;
+  EXPECT_TRUE(health.ends_with("ok\n")) << health;
+  EXPECT_TRUE(pollUntil([&] { return relay.counters().refusals.size() == 1; }));
+  const std::string counters = ask("/counters");
+  EXPECT_NE(counters.find(R"({"games":1,"connections":)"), std::string::npos) << counters;
+  EXPECT_NE(counters.find(R"("messages":1,"refusals":{"no game with that code":1}})"),
+            std::string::npos)
+      << counters;
+  EXPECT_EQ(ask("/other").rfind("HTTP/1.1 404", 0), 0U);
 }
 
 }  // namespace

@@ -14,27 +14,43 @@ TEST(Hello, ReadsBackEveryRoleAsWritten) {
                           {Role::Join, "ABCDEFGHJK", ""},
                           {Role::Rejoin, "ABCDEFGHJK", "00112233445566778899aabbccddeeff"}};
   for (const Hello& hello : hellos) {
-    const auto read = readHello(helloMessage(hello));
-    ASSERT_TRUE(read) << helloMessage(hello);
-    EXPECT_EQ(read->role, hello.role);
-    EXPECT_EQ(read->code, hello.code);
-    EXPECT_EQ(read->token, hello.token);
+    const Hello read = readHello(helloMessage(hello));
+    EXPECT_EQ(read.role, hello.role);
+    EXPECT_EQ(read.code, hello.code);
+    EXPECT_EQ(read.token, hello.token);
   }
 }
 
-TEST(Hello, RefusesWhatIsNoHelloOfThisVersion) {
-  const char* notHellos[] = {
-      R"({"v":2,"t":"hello","role":"host"})",
-      R"({"v":"1","t":"hello","role":"host"})",
-      R"({"v":1,"t":"keys","role":"host"})",
-      R"({"v":1,"t":"hello","role":"watch"})",
-      R"({"v":1,"t":"hello","role":"join"})",
-      R"({"v":1,"t":"hello","role":"join","code":"ABC"})",
-      R"({"v":1,"t":"hello","role":"join","code":7})",
-      R"([1,2])",
-      "not json",
+TEST(Hello, RefusesWhatIsNoHelloOfThisVersionAndNamesWhatIsMissing) {
+  const char* anotherVersion = "the other side speaks another version of the game";
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {R"({"v":2,"t":"hello","role":"host"})", anotherVersion},
+      {R"({"v":"1","t":"hello","role":"host"})", anotherVersion},
+      {R"({"v":4294967297,"t":"hello","role":"host"})", anotherVersion},
+      {R"({"v":-4294967295,"t":"hello","role":"host"})", anotherVersion},
+      {R"({"v":1.0,"t":"hello","role":"host"})", anotherVersion},
+      {R"({"v":1,"t":"keys","role":"host"})", anotherVersion},
+      {R"({"v":1,"t":"hello","role":"watch"})", anotherVersion},
+      {R"([1,2])", anotherVersion},
+      {"not json", anotherVersion},
+      {R"({"v":1,"t":"hello","role":"join"})", "the hello has no session code"},
+      {R"({"v":1,"t":"hello","role":"rejoin","token":"ab"})", "the hello has no session code"},
+      {R"({"v":1,"t":"hello","role":"join","code":"ABC"})", "that is no session code"},
+      {R"({"v":1,"t":"hello","role":"join","code":7})", "that is no session code"},
+      {R"({"v":1,"t":"hello","role":"rejoin","code":"ABCDEFGHJK"})",
+       "the hello has no rejoin token"},
   };
-  for (const char* text : notHellos) EXPECT_FALSE(readHello(text)) << text;
+  for (const auto& c : cases) {
+    try {
+      readHello(c.text);
+      ADD_FAILURE() << "read: " << c.text;
+    } catch (const HelloError& error) {
+      EXPECT_STREQ(error.what(), c.reason) << c.text;
+    }
+  }
 }
 
 TEST(Reply, ReadsTheServersMessagesAndLeavesTheGamesAlone) {

@@ -21,15 +21,28 @@ bool sameHello(const Hello& a, const Hello& b) {
   return a.role == b.role && a.code == b.code && a.token == b.token;
 }
 
+std::optional<Hello> helloIn(const std::string& text) {
+  try {
+    return wire::readHello(text);
+  } catch (const wire::HelloError& error) {
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> helloProblem(const std::string& text) {
-  const std::optional<Hello> hello = wire::readHello(text);
-  if (!hello) return std::nullopt;
+  std::optional<Hello> hello;
+  try {
+    hello = wire::readHello(text);
+  } catch (const wire::HelloError& error) {
+    if (std::string_view(error.what()).empty()) return "a hello refused with no reason";
+    return std::nullopt;
+  }
   if (hello->code.empty() ? hello->role != Role::Host
                           : wire::canonicalCode(hello->code) != hello->code)
     return "a hello read with the code \"" + hello->code + "\"";
   if (hello->role != Role::Rejoin && !hello->token.empty()) return "a token read for no rejoin";
   const std::string written = wire::helloMessage(*hello);
-  const std::optional<Hello> again = wire::readHello(written);
+  const std::optional<Hello> again = helloIn(written);
   if (!again || !sameHello(*again, *hello)) return "a hello written back as another: " + written;
   return std::nullopt;
 }
@@ -91,7 +104,8 @@ std::optional<std::string> upgradeProblem(std::span<const std::uint8_t> bytes) {
     if (error) return;
     accepted = true;
     server.async_read(buffer, [&](beast::error_code readError, std::size_t) {
-      if (!readError) message = beast::buffers_to_string(buffer.data());
+      // Only a text message is read as a hello; the door refuses any other.
+      if (!readError && server.got_text()) message = beast::buffers_to_string(buffer.data());
     });
   });
   context.run();
