@@ -32,7 +32,9 @@ namespace relay {
 struct Settings {
   std::string address = "0.0.0.0";
   std::uint16_t port = 7401;
-  std::size_t maxSessions = 1000;          // hosts beyond it are refused
+  // Hosts beyond it are refused: about what one core passes with a p99
+  // added delay well under 5 ms, at a game's 40 messages a second each way.
+  std::size_t maxSessions = 400;
   std::size_t waitingHostsPerAddress = 8;  // hosts nobody joined yet, from one address
   wire::Limits limits;
   GateLimits gate;
