@@ -2,6 +2,7 @@
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/error.hpp>
 #include <utility>
@@ -87,6 +88,18 @@ bool Connection::keepsUp(std::size_t bytes) const {
   return !budget_ || budget_->used + bytes <= budget_->most;
 }
 
+void Connection::giveUpClosingSoon() {
+  // A timer of its own rather than the WebSocket's handshake timeout, whose
+  // expiry a read waiting behind the close does not expect.
+  closeTimer_ = std::make_unique<boost::asio::steady_timer>(stream_.get_executor(), closeTime);
+  closeTimer_->async_wait([weak = weak_from_this()](boost::system::error_code error) {
+    const auto self = weak.lock();
+    if (error || !self || self->gone_) return;
+    beast::error_code ignored;
+    beast::get_lowest_layer(self->stream_).socket().close(ignored);
+  });
+}
+
 void Connection::onControl(websocket::frame_type kind) {
   if (kind != websocket::frame_type::ping || pings_.take(Clock::now())) return;
   goneWith({"too many messages", false});
@@ -158,10 +171,7 @@ void Connection::write() {
   if (outgoing_.empty()) {
     if (finishing_) {
       writing_ = true;
-      websocket::stream_base::timeout timeout;
-      stream_.get_option(timeout);
-      timeout.handshake_timeout = closeTime;
-      stream_.set_option(timeout);
+      giveUpClosingSoon();
       stream_.async_close(websocket::close_code::normal,
                           [self = shared_from_this()](beast::error_code) {
                             self->gone_ = true;

@@ -8,6 +8,7 @@
 // one that sends WebSocket pings faster than a few a second. Used on its
 // io_context's thread only.
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -58,6 +59,8 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   // Whether a message of this size may join the queue.
   bool keepsUp(std::size_t bytes) const;
   void onControl(boost::beast::websocket::frame_type kind);
+  // Closes the socket if the close handshake has not ended within a second.
+  void giveUpClosingSoon();
 
   Stream stream_;
   boost::beast::flat_buffer buffer_;
@@ -68,6 +71,7 @@ class Connection : public Peer, public std::enable_shared_from_this<Connection> 
   std::chrono::steady_clock::time_point lastWritten_;
   RateLimit pings_;
   std::shared_ptr<void> kept_;
+  std::unique_ptr<boost::asio::steady_timer> closeTimer_;
   OnMessage onMessage_;
   OnGone onGone_;
   std::function<void()> onClosed_;

@@ -579,6 +579,7 @@ TEST(Relay, RefusesEachAttackWhileAGameBesideItPlaysOn) {
        [](const std::string& port) {
          // The sentinel holds two.
          std::vector<std::unique_ptr<RawClient>> held;
+         held.reserve(3);
          for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(port));
          return RawClient(port).answer();
        },
@@ -587,6 +588,7 @@ TEST(Relay, RefusesEachAttackWhileAGameBesideItPlaysOn) {
        [](Settings& settings) { settings.gate.connections = 4; },
        [](const std::string& port) {
          std::vector<std::unique_ptr<RawClient>> held;
+         held.reserve(2);
          for (int i = 0; i < 2; ++i) held.push_back(std::make_unique<RawClient>(port));
          return RawClient(port).answer();
        },
@@ -595,6 +597,7 @@ TEST(Relay, RefusesEachAttackWhileAGameBesideItPlaysOn) {
        [](Settings& settings) { settings.waitingHostsPerAddress = 2; },
        [](const std::string& port) {
          std::vector<std::unique_ptr<ClientLink>> waiting;
+         waiting.reserve(2);
          for (int i = 0; i < 2; ++i) {
            waiting.push_back(linkTo(port, Hello{}));
            codeOf(*waiting.back());
