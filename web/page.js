@@ -480,6 +480,7 @@
   });
   document.getElementById('help-open').addEventListener('click', openHelp);
   document.getElementById('help-close').addEventListener('click', closeHelp);
+  document.getElementById('help-close-top').addEventListener('click', closeHelp);
   help.addEventListener('keydown', (event) => {
     if (event.code === 'Escape') closeHelp();
   });

@@ -41,6 +41,13 @@ describe('the page on a touch screen', () => {
       const client = await page.context().newCDPSession(page);
       await waitForState(page, 'the settings screen', (s) => s.running === 'play' && s.pictureHeight === 400);
       assert.ok(await page.isVisible('#touch-settings'));
+      // The help opens over the page and closes from its top, no wider than the screen.
+      await page.tap('#help-open');
+      const close = await page.locator('#help-close-top').boundingBox();
+      assert.ok(close.y >= 0 && close.y + close.height <= viewport.height && close.height >= 44, JSON.stringify(close));
+      assert.ok((await page.evaluate(() => document.getElementById('help').scrollWidth)) <= viewport.width);
+      await page.tap('#help-close-top');
+      assert.ok(await page.isHidden('#help'));
       assert.ok(await page.isHidden('#touch-player1'));
       // One player: start, turn left, boost, turn right, end.
       await touch(page, client, [key('touch-settings', 'Enter')], 100);
