@@ -263,6 +263,10 @@ void DesktopHost::handleEvent(const SDL_Event& event, Nanoseconds arrival) {
           window_.invalidate();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MOVED:
+          // A window manager that came (or went) since full screen was
+          // carried out moves the window, framed (or not) anew.
+          window_.refitFullScreen();
           window_.invalidate();
           break;
         default:

@@ -237,6 +237,12 @@ void Window::setFullScreen(bool on) {
   borderless_ = true;
 }
 
+void Window::refitFullScreen() {
+  if (!fullScreen() || borderless_ != hasWindowManager(window_)) return;
+  setFullScreen(false);
+  setFullScreen(true);
+}
+
 bool Window::fullScreen() const {
   return borderless_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

@@ -48,6 +48,10 @@ class Window {
   // Full screen on the desktop, or the window as it was before.
   void setFullScreen(bool on);
   bool fullScreen() const;
+  // Full screen carried out again if a window manager came or went since
+  // it was: by the window manager where one runs, as a borderless window
+  // over the display where none does.
+  void refitFullScreen();
   // Shows or hides the mouse pointer over the window.
   void showPointer(bool shown);
   // The window must be drawn again even if the screen has not changed

@@ -114,12 +114,17 @@ check whole "$work/whole.ppm" "$work/settings.ppm"
 stop
 
 command -v openbox >/dev/null || { echo "passed (openbox is not installed: no window manager tried)"; exit 0; }
+step "a window manager that comes after the start: full screen fits again"
+start
+expect 1280x960+0+0
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window ||
   { echo "openbox did not start:"; cat "$work/openbox.log"; exit 1; }
+expect 1280x960+0+0
+stop
 
 step "openbox: the window manager makes the window full screen"
 switches 640x480
