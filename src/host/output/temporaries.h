@@ -18,7 +18,9 @@ void forgetTemporary(int slot);
 
 // SIGINT, SIGTERM and SIGHUP held back while it lives, so that a temporary
 // file made, or put in its target's place, is noted or forgotten before the
-// handler can look.
+// handler can look. Held for the whole program, not only this thread: one
+// that arrives in another thread (a network thread) waits too, and the run
+// ends by it once the last hold is gone.
 class StopSignalsHeld {
  public:
   StopSignalsHeld();

@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <future>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/output/output_error.h"
@@ -100,6 +104,34 @@ TEST_F(OutputTest, UnpublishedTheOldFileStaysAndNothingIsLeftBehind) {
     out.stream() << "half";
     out.settle();
   }
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(names(), Names{"out.txt"});
+}
+
+TEST_F(OutputTest, AStopInAnotherThreadWaitsForTheHoldThenRemovesTheTemporary) {
+  const fs::path target = file("out.txt");
+  write(target, "old");
+  // Run in a child that the stop ends. The other thread is started before the
+  // hold, so its own mask lets the stop in, as a network thread's does.
+  const auto stoppedWhileHeld = [&] {
+    removeTemporariesOnSignals();
+    Output out(findTarget(target.string()), heldWhole);
+    out.stream() << "half";
+    out.settle();
+    std::promise<void> held;
+    std::thread other([stop = held.get_future()] {
+      stop.wait();
+      std::raise(SIGTERM);  // handled in this thread before raise returns
+    });
+    {
+      const StopSignalsHeld hold;
+      held.set_value();
+      other.join();
+      // The handler has run and returned: the temporary is still there.
+      if (names().size() == 2) std::cerr << "still held";
+    }
+  };
+  EXPECT_EXIT(stoppedWhileHeld(), ::testing::KilledBySignal(SIGTERM), "still held");
   EXPECT_EQ(contents(target), "old");
   EXPECT_EQ(names(), Names{"out.txt"});
 }
