@@ -194,6 +194,11 @@ void Peer::handle(const Message& message) {
   // (a link that tried again sends what waited): the game and the joiner's
   // log that come with its start hold all of it.
   if (options_.comesBack && !game_ && !std::holds_alternative<Start>(message)) return;
+  // A joiner started again may hear, before the host's start, keys the
+  // host sent before it saw the new program come (sent on to whoever holds
+  // the seat by then): the start and the logs that follow it hold them all.
+  if (!game_ && (std::holds_alternative<Keys>(message) || std::holds_alternative<Log>(message)))
+    return;
   std::visit([this](const auto& each) { handle(each); }, message);
 }
 
@@ -227,13 +232,9 @@ void Peer::start(std::int64_t clock, std::uint32_t seed) {
   lastReal_ = real_;
 }
 
-void Peer::handle(const Keys& keys) {
-  if (!game_) throw MessageError("keys before the game started");
-  keys_.takeFriends(keys, false);
-}
+void Peer::handle(const Keys& keys) { keys_.takeFriends(keys, false); }
 
 void Peer::handle(const Log& log) {
-  if (!game_) throw MessageError("keys before the game started");
   if (log.yours) {
     keys_.takeOwnPast(log.keys, rejoin_.awaitingPast());
     return;

@@ -217,6 +217,43 @@ TEST(Session, AFriendWhoDoesNotComeBackEndsTheSessionWithTheReplayKept) {
                   "joiner");
 }
 
+TEST(Session, AJoinerStartedAgainTakesNoKeysTheHostSentBeforeItSawTheNewProgram) {
+  MemoryLinkPair first({20 * ms, 0, 3});
+  Peer host(PeerOptions{Player::One, 3000000, 77, 0}, first.first());
+  Peer joiner(PeerOptions{Player::Two}, first.second());
+  Nanoseconds real = 0;
+  for (; real < 2000 * ms; real += ms) {
+    first.advanceTo(real);
+    host.advanceTo(real);
+    joiner.advanceTo(real);
+  }
+  // The joiner's program goes; the host plays a key meanwhile.
+  first.disconnect("the link went down");
+  for (; real < 3000 * ms; real += ms) {
+    if (real == 2500 * ms) host.keyDown(platform::keys::left, real);
+    if (real == 2600 * ms) host.keyUp(platform::keys::left, real);
+    first.advanceTo(real);
+    host.advanceTo(real);
+  }
+  // The new program's seat gets the host's word of how far it has come,
+  // sent before the host saw the new program, ahead of the host's start.
+  MemoryLinkPair second({20 * ms, 0, 4}, real);
+  second.first().send(encode(Keys{Player::One, {}, host.now() + 10 * ms}));
+  host.rejoin(second.first(), real);
+  Peer restarted(PeerOptions{Player::Two}, second.second());
+  for (; !(host.ended() && restarted.ended()) && real < 10000 * ms; real += ms) {
+    second.advanceTo(real);
+    host.advanceTo(real);
+    restarted.advanceTo(real);
+    if (real == 5000 * ms) host.quit("the host stopped");
+  }
+  EXPECT_EQ(restarted.status().line(), "ended: the host stopped");
+  EXPECT_FALSE(host.status().fault);
+  const std::string replay = run::formatScript(host.replay());
+  EXPECT_NE(replay.find(" press left"), std::string::npos) << replay;
+  EXPECT_EQ(run::formatScript(restarted.replay()), replay);
+}
+
 TEST(Session, HashesThatDifferStopBothSides) {
   SessionSetup setup;
   setup.link = {50 * ms, 20 * ms, 9};
